@@ -1,0 +1,81 @@
+#pragma once
+
+#include <any>
+#include <string>
+
+namespace engine {
+
+class EventDispatcher;
+
+// Common event types of the runtime and the display tree.
+namespace EventType {
+inline constexpr const char* ADDED = "added";
+inline constexpr const char* ADDED_TO_STAGE = "addedToStage";
+inline constexpr const char* REMOVED = "removed";
+inline constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
+inline constexpr const char* ENTER_FRAME = "enterFrame";
+inline constexpr const char* TRIGGERED = "triggered";
+inline constexpr const char* COMPLETE = "complete";
+inline constexpr const char* CHANGE = "change";
+inline constexpr const char* TOUCH = "touch";
+inline constexpr const char* KEY_DOWN = "keyDown";
+inline constexpr const char* KEY_UP = "keyUp";
+inline constexpr const char* ACTIVATE = "activate";
+inline constexpr const char* DEACTIVATE = "deactivate";
+inline constexpr const char* RESIZE = "resize";
+inline constexpr const char* CONTEXT3D_CREATE = "context3DCreate";
+inline constexpr const char* TEXTURES_RESTORED = "texturesRestored";
+inline constexpr const char* TIMER = "timer";
+inline constexpr const char* TIMER_COMPLETE = "timerComplete";
+inline constexpr const char* IO_ERROR = "ioError";
+inline constexpr const char* PROGRESS = "progress";
+}  // namespace EventType
+
+// A synchronous event: dispatched inside the dispatching call, optionally bubbling
+// up the display tree. `data` carries whatever the sender attaches.
+class Event {
+public:
+  explicit Event(std::string type, bool bubbles = false, std::any data = {})
+      : type_(std::move(type)), bubbles_(bubbles), data_(std::move(data)) {}
+  virtual ~Event() = default;
+  Event(const Event&) = default;
+  Event& operator=(const Event&) = default;
+
+  const std::string& type() const { return type_; }
+  bool bubbles() const { return bubbles_; }
+  const std::any& data() const { return data_; }
+  void setData(std::any data) { data_ = std::move(data); }
+
+  // Convenience for the common case of a typed payload; nullptr when absent or another type.
+  template <class T>
+  const T* dataAs() const {
+    return std::any_cast<T>(&data_);
+  }
+
+  EventDispatcher* target() const { return target_; }
+  EventDispatcher* currentTarget() const { return currentTarget_; }
+
+  void stopPropagation() { stopsPropagation_ = true; }
+  void stopImmediatePropagation() {
+    stopsPropagation_ = true;
+    stopsImmediatePropagation_ = true;
+  }
+  bool stopsPropagation() const { return stopsPropagation_; }
+  bool stopsImmediatePropagation() const { return stopsImmediatePropagation_; }
+
+  void preventDefault() { defaultPrevented_ = true; }
+  bool isDefaultPrevented() const { return defaultPrevented_; }
+
+private:
+  friend class EventDispatcher;
+  std::string type_;
+  bool bubbles_;
+  std::any data_;
+  EventDispatcher* target_ = nullptr;
+  EventDispatcher* currentTarget_ = nullptr;
+  bool stopsPropagation_ = false;
+  bool stopsImmediatePropagation_ = false;
+  bool defaultPrevented_ = false;
+};
+
+}  // namespace engine

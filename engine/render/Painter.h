@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/geom/Geom.h"
+#include "engine/render/BlendMode.h"
+
+namespace engine {
+
+class Texture;
+class RenderBackend;
+
+// One vertex as display objects hand it to the painter: position in the object's
+// own space, texture coordinates (0..1 of the root texture; ignored without a
+// texture) and a straight (not premultiplied) colour with alpha.
+struct Vertex {
+  float x = 0.f, y = 0.f;
+  float u = 0.f, v = 0.f;
+  std::uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// The painter walks with the display tree while it draws: it keeps the current
+// transform, alpha, blend mode and clip, transforms vertices to the screen and
+// batches consecutive triangles that share a texture, blend mode and clip into one
+// back-end draw call.
+class Painter {
+public:
+  explicit Painter(RenderBackend& backend);
+  ~Painter();
+
+  struct State {
+    Matrix matrix;              // object space -> screen pixels
+    float alpha = 1.f;          // multiplied into every vertex
+    BlendMode blendMode = BlendMode::Normal;
+    bool clipped = false;
+    Rectangle clip;             // in screen pixels, when clipped
+  };
+
+  void beginFrame(std::uint32_t clearColor);
+  void endFrame();  // flushes and presents
+
+  void pushState();
+  void popState();
+  State& state();
+  // Prepends a child's transform; multiplies alpha; `mode` Auto keeps the current mode.
+  void transform(const Matrix& local, float alpha, BlendMode mode);
+  // Intersects the clip with a rectangle given in the current object space (axis-aligned bounds).
+  void pushClip(const Rectangle& localRect);
+
+  // Adds triangles; `indices` index into `vertices`. `texture` may be null for plain colour.
+  void drawTriangles(const Texture* texture, const Vertex* vertices, std::size_t vertexCount,
+                     const std::uint16_t* indices, std::size_t indexCount);
+
+  // Draw calls sent to the back end since beginFrame (for tests and benchmarks).
+  int drawCallCount() const { return drawCalls_; }
+  RenderBackend& backend() { return backend_; }
+
+private:
+  void flush();
+
+  RenderBackend& backend_;
+  std::vector<State> stack_;
+  struct Batch;
+  std::unique_ptr<Batch> batch_;
+  int drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/audio/SilentAudio.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+namespace {
+class TimedSound : public SoundBuffer {
+public:
+  explicit TimedSound(double ms) : ms_(ms) {}
+  double lengthMs() const override { return ms_; }
+
+private:
+  double ms_;
+};
+struct MemoryFile {
+  const std::vector<std::uint8_t>* bytes;
+  std::size_t at = 0;
+};
+
+size_t readMem(void* out, size_t size, size_t count, void* src) {
+  auto* f = static_cast<MemoryFile*>(src);
+  size_t want = size * count;
+  size_t left = f->bytes->size() - f->at;
+  size_t n = std::min(want, left);
+  std::memcpy(out, f->bytes->data() + f->at, n);
+  f->at += n;
+  return size ? n / size : 0;
+}
+
+int seekMem(void* src, ogg_int64_t offset, int whence) {
+  auto* f = static_cast<MemoryFile*>(src);
+  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f->at)
+                                                                 : static_cast<ogg_int64_t>(f->bytes->size());
+  ogg_int64_t to = base + offset;
+  if (to < 0 || to > static_cast<ogg_int64_t>(f->bytes->size())) return -1;
+  f->at = static_cast<std::size_t>(to);
+  return 0;
+}
+
+long tellMem(void* src) { return static_cast<long>(static_cast<MemoryFile*>(src)->at); }
+
+}  // namespace
+
+double oggLengthMs(const std::vector<std::uint8_t>& bytes, const std::string& source) {
+  MemoryFile file{&bytes};
+  OggVorbis_File vf;
+  ov_callbacks callbacks{readMem, seekMem, nullptr, tellMem};
+  if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0)
+    throw std::runtime_error("cannot decode sound '" + source + "': not an OGG Vorbis file");
+  double seconds = ov_time_total(&vf, -1);
+  ov_clear(&vf);
+  if (seconds < 0) throw std::runtime_error("cannot decode sound '" + source + "': unreadable length");
+  return seconds * 1000.0;
+}
+
+SilentAudio::SilentAudio(std::function<double()> nowMs) : now_(std::move(nowMs)) {
+  if (!now_) now_ = [] {
+    Runtime* rt = Runtime::current();
+    return rt ? rt->nowMs() : 0.0;
+  };
+}
+
+std::shared_ptr<SoundBuffer> SilentAudio::makeSound(double lengthMs) { return std::make_shared<TimedSound>(lengthMs); }
+
+std::shared_ptr<SoundBuffer> SilentAudio::decode(const std::vector<std::uint8_t>& bytes, const std::string& source) {
+  // No samples are kept, only the length, so that positions and ends still behave.
+  return std::make_shared<TimedSound>(oggLengthMs(bytes, source));
+}
+
+double SilentAudio::elapsed(const Channel& c) const { return now_() - c.startedAt; }
+
+std::int64_t SilentAudio::play(const std::shared_ptr<SoundBuffer>& sound, double startMs, int loops, double volume) {
+  if (!sound) return 0;
+  std::int64_t id = ++next_;
+  channels_[id] = Channel{sound, now_(), startMs, loops, volume};
+  plays_.push_back({id, sound.get(), startMs, loops, volume});
+  return id;
+}
+
+void SilentAudio::setVolume(std::int64_t channel, double volume) {
+  auto it = channels_.find(channel);
+  if (it != channels_.end()) it->second.volume = volume;
+}
+
+double SilentAudio::volume(std::int64_t channel) const {
+  auto it = channels_.find(channel);
+  return it == channels_.end() ? 0.0 : it->second.volume;
+}
+
+double SilentAudio::position(std::int64_t channel) const {
+  auto it = channels_.find(channel);
+  if (it == channels_.end()) return 0.0;
+  const Channel& c = it->second;
+  if (c.stopped) return c.stoppedPosition;
+  double span = std::max(0.0, c.sound->lengthMs() - c.startMs);
+  double t = elapsed(c);
+  if (span <= 0.0) return c.startMs;
+  if (t >= span * (c.loops + 1)) return c.sound->lengthMs();
+  return c.startMs + std::fmod(t, span);
+}
+
+void SilentAudio::stop(std::int64_t channel) {
+  auto it = channels_.find(channel);
+  if (it == channels_.end() || it->second.stopped) return;
+  it->second.stoppedPosition = position(channel);
+  it->second.stopped = true;
+}
+
+bool SilentAudio::isPlaying(std::int64_t channel) const {
+  auto it = channels_.find(channel);
+  if (it == channels_.end() || it->second.stopped) return false;
+  const Channel& c = it->second;
+  double span = std::max(0.0, c.sound->lengthMs() - c.startMs);
+  return elapsed(c) < span * (c.loops + 1);
+}
+
+int SilentAudio::playingCount() const {
+  int n = 0;
+  for (const auto& [id, c] : channels_)
+    if (isPlaying(id)) ++n;
+  return n;
+}
+
+}  // namespace engine

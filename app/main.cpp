@@ -1,6 +1,93 @@
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
 
-int main() {
-  std::puts("Quorrin: the game is not assembled yet.");
+#include "engine/app/Engine.h"
+#include "engine/audio/SdlMixerAudio.h"
+#include "game/Quorrin.h"
+#include "game/main/Assets.h"
+#include "game/utils/FileLogger.h"
+
+namespace {
+
+void usage() {
+  std::fputs(
+      "usage: quorrin [--size WIDTHxHEIGHT]\n"
+      "  --size WxH   open a window of that size instead of the full screen\n",
+      stderr);
+}
+
+// Parses "1280x720"; false for anything else.
+bool parseSize(const std::string& text, int& width, int& height) {
+  std::size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  try {
+    std::size_t used = 0;
+    width = std::stoi(text.substr(0, x), &used);
+    if (used != x) return false;
+    height = std::stoi(text.substr(x + 1), &used);
+    if (used != text.size() - x - 1) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return width >= 320 && height >= 200 && width <= 16384 && height <= 16384;
+}
+
+// The folder that holds "Assets/": beside the program when installed, else the build tree's.
+std::filesystem::path findAssetsBase(const char* argv0) {
+  if (const char* env = std::getenv("QUORRIN_ASSETS_BASE")) return env;
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0, ec);
+  if (!ec && std::filesystem::is_directory(exe.parent_path() / "Assets")) return exe.parent_path();
+  return std::filesystem::path(QUORRIN_ASSETS_DIR).parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::EngineConfig config;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--size" && i + 1 < argc) {
+      if (!parseSize(argv[++i], config.width, config.height)) {
+        std::fprintf(stderr, "quorrin: --size wants WIDTHxHEIGHT (e.g. 1280x720), not '%s'\n", argv[i]);
+        return 2;
+      }
+    } else if (arg == "--help" || arg == "-h") {
+      usage();
+      return 0;
+    } else {
+      std::fprintf(stderr, "quorrin: unknown argument '%s'\n", arg.c_str());
+      usage();
+      return 2;
+    }
+  }
+  if (std::getenv("QUORRIN_LOG")) quorrin::FileLogger::setSink(quorrin::FileLogger::stderrSink());
+
+  std::unique_ptr<engine::Engine> engine;
+  try {
+    engine = std::make_unique<engine::Engine>(config);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorrin: cannot open the game's window: %s\n", e.what());
+    return 1;
+  }
+  try {
+    engine::AudioBackend::setCurrent(std::make_shared<engine::SdlMixerAudio>());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorrin: no audio device (%s); playing silent\n", e.what());
+  }
+
+  quorrin::Assets::baseDir = findAssetsBase(argv[0]);
+  try {
+    quorrin::Quorrin app(*engine);
+    engine->run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorrin: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }

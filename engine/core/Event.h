@@ -15,6 +15,8 @@ inline constexpr const char* REMOVED = "removed";
 inline constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
 inline constexpr const char* ENTER_FRAME = "enterFrame";
 inline constexpr const char* TRIGGERED = "triggered";
+inline constexpr const char* BUTTON_DOWN = "buttonDown";
+inline constexpr const char* BUTTON_UP = "buttonUp";
 inline constexpr const char* COMPLETE = "complete";
 inline constexpr const char* CHANGE = "change";
 inline constexpr const char* TOUCH = "touch";
@@ -65,6 +67,11 @@ public:
 
   void preventDefault() { defaultPrevented_ = true; }
   bool isDefaultPrevented() const { return defaultPrevented_; }
+
+protected:
+  // Asked before each dispatcher of a chain hears the event; an event sent to several
+  // targets (touches) answers false for a dispatcher it has already reached.
+  virtual bool enterDispatcher(const EventDispatcher*) { return true; }
 
 private:
   friend class EventDispatcher;

@@ -82,6 +82,7 @@ bool EventDispatcher::dispatchEvent(Event& event) {
   event.stopsPropagation_ = false;
   event.stopsImmediatePropagation_ = false;
   for (EventDispatcher* d : chain) {
+    if (!event.enterDispatcher(d)) continue;
     d->invoke(event);
     if (event.stopsPropagation()) break;
   }

@@ -23,12 +23,14 @@ struct Vertex {
 
 // The painter walks with the display tree while it draws: it keeps the current
 // transform, alpha, blend mode and clip, transforms vertices to the screen and
-// batches consecutive triangles that share a texture, blend mode and clip into one
-// back-end draw call.
+// batches consecutive triangles that share a texture, blend mode, sampling and clip
+// into one back-end draw call.
 class Painter {
 public:
   explicit Painter(RenderBackend& backend);
   ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
 
   struct State {
     Matrix matrix;              // object space -> screen pixels
@@ -38,28 +40,34 @@ public:
     Rectangle clip;             // in screen pixels, when clipped
   };
 
-  void beginFrame(std::uint32_t clearColor);
+  // Starts a frame with one fresh state; `clearColor` is 0xRRGGBB.
+  void beginFrame(std::uint32_t clearColor, double clearAlpha = 1.0);
   void endFrame();  // flushes and presents
 
   void pushState();
-  void popState();
+  void popState();  // the bottom state is never popped
   State& state();
   // Prepends a child's transform; multiplies alpha; `mode` Auto keeps the current mode.
   void transform(const Matrix& local, float alpha, BlendMode mode);
-  // Intersects the clip with a rectangle given in the current object space (axis-aligned bounds).
+  // Intersects the current state's clip with a rectangle given in the current object
+  // space (its axis-aligned screen bounds). Undone by the enclosing popState().
   void pushClip(const Rectangle& localRect);
 
-  // Adds triangles; `indices` index into `vertices`. `texture` may be null for plain colour.
+  // Adds triangles; `indices` index into `vertices`. `texture` may be null for plain
+  // colour; a texture that could not be uploaded draws nothing. `smoothing` picks
+  // bilinear over nearest sampling.
   void drawTriangles(const Texture* texture, const Vertex* vertices, std::size_t vertexCount,
-                     const std::uint16_t* indices, std::size_t indexCount);
+                     const std::uint16_t* indices, std::size_t indexCount, bool smoothing = true);
+  // A quad given top-left, top-right, bottom-left, bottom-right.
+  void drawQuad(const Texture* texture, const Vertex quad[4], bool smoothing = true);
+  // Sends the pending batch to the back end now.
+  void flush();
 
   // Draw calls sent to the back end since beginFrame (for tests and benchmarks).
   int drawCallCount() const { return drawCalls_; }
   RenderBackend& backend() { return backend_; }
 
 private:
-  void flush();
-
   RenderBackend& backend_;
   std::vector<State> stack_;
   struct Batch;

@@ -6,17 +6,10 @@
 #include <vector>
 
 #include "engine/geom/Geom.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/BlendMode.h"
 
 namespace engine {
-
-// Pixels in memory, 8-bit RGBA, straight alpha, rows top to bottom.
-struct Bitmap {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-  std::uint32_t pixel(int x, int y) const;  // 0xRRGGBBAA
-};
 
 // A vertex in screen pixels, ready for the back end (straight colour).
 struct ScreenVertex {
@@ -29,18 +22,39 @@ struct ScreenVertex {
 // the Texture object so that it can be uploaded again after a lost device.
 using TextureHandle = std::uint32_t;
 
+// Blending works on straight-alpha sources over the target:
+//   Normal   c = s*a + d*(1-a)          Add     c = s*a + d
+//   Multiply c = s*a*d + d*(1-a)        Screen  c = s*a + d*(1-s*a)
+//   Erase    c = d*(1-a)                None    c = s (the source replaces the target)
 class RenderBackend {
 public:
-  virtual ~RenderBackend() = default;
+  RenderBackend() = default;
+  // Detaches every texture uploaded here, so that textures outliving the back end
+  // never reach a dead one.
+  virtual ~RenderBackend();
+  RenderBackend(const RenderBackend&) = delete;
+  RenderBackend& operator=(const RenderBackend&) = delete;
+
+  // The process-wide back end that new textures are uploaded to when none is given;
+  // set by the engine, null in pure logic tests. A back end that dies unsets itself.
+  static RenderBackend* current();
+  static void setCurrent(RenderBackend* backend);
+
   virtual std::string driverName() const = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
 
+  // 0 means the upload failed.
   virtual TextureHandle createTexture(const Bitmap& pixels) = 0;
+  // Back ends that can read the kept source pixels directly avoid a copy.
+  virtual TextureHandle createSharedTexture(std::shared_ptr<const Bitmap> pixels) { return createTexture(*pixels); }
   virtual void destroyTexture(TextureHandle handle) = 0;
 
-  virtual void beginFrame(std::uint32_t clearColor) = 0;
-  virtual void drawTriangles(TextureHandle texture /* 0 = none */, BlendMode mode, const Rectangle* clip,
+  // `clearColor` is 0xRRGGBB; `clearAlpha` 0..1 (off-screen targets may start transparent).
+  virtual void beginFrame(std::uint32_t clearColor, double clearAlpha = 1.0) = 0;
+  // `texture` 0 draws plain vertex colours. `clip` (screen pixels, edges rounded to whole
+  // pixels) may be null. `smoothing` picks bilinear over nearest sampling.
+  virtual void drawTriangles(TextureHandle texture, BlendMode mode, const Rectangle* clip, bool smoothing,
                              const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
                              std::size_t indexCount) = 0;
   virtual void endFrame() = 0;

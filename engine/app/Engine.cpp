@@ -1,0 +1,128 @@
+#include "engine/app/Engine.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/app/HeadlessPlatform.h"
+#include "engine/app/SdlPlatform.h"
+#include "engine/display/Stage.h"
+#include "engine/input/Keyboard.h"
+#include "engine/input/KeyboardEvent.h"
+#include "engine/input/TouchProcessor.h"
+#include "engine/render/Painter.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/TextureRegistry.h"
+
+namespace engine {
+
+namespace {
+Engine* g_engine = nullptr;
+constexpr int kDefaultHeadlessWidth = 720;
+constexpr int kDefaultHeadlessHeight = 480;
+}  // namespace
+
+Engine::Engine(EngineConfig config, std::unique_ptr<Platform> platform) : config_(std::move(config)) {
+  runtime_ = std::make_unique<Runtime>(config_.clock ? config_.clock : std::make_shared<RealClock>());
+  if (platform) {
+    platform_ = std::move(platform);
+  } else if (config_.headless) {
+    bool sized = config_.width > 0 && config_.height > 0;
+    platform_ = std::make_unique<HeadlessPlatform>(sized ? config_.width : kDefaultHeadlessWidth,
+                                                   sized ? config_.height : kDefaultHeadlessHeight);
+  } else {
+    platform_ = std::make_unique<SdlPlatform>(config_);
+  }
+  stage_ = std::make_shared<Stage>(platform_->width(), platform_->height(), config_.stageColor);
+  touches_ = std::make_unique<TouchProcessor>(stage_);
+  backend_ = platform_->createBackend();
+  if (backend_) {
+    RenderBackend::setCurrent(backend_.get());
+    painter_ = std::make_unique<Painter>(*backend_);
+  }
+
+  runtime_->addFrameHandler(Runtime::Phase::Input, [this](double passed) { inputPhase(passed); });
+  runtime_->addFrameHandler(Runtime::Phase::EnterFrame, [this](double passed) {
+    if (started_) stage_->broadcastEnterFrame(passed);
+  });
+  runtime_->addFrameHandler(Runtime::Phase::Animation, [this](double passed) {
+    if (started_) juggler_.advanceTime(passed);
+  });
+  runtime_->addFrameHandler(Runtime::Phase::Render, [this](double) { renderPhase(); });
+  g_engine = this;
+}
+
+Engine::~Engine() {
+  if (g_engine == this) g_engine = nullptr;
+  juggler_.purge();
+  painter_.reset();
+  if (backend_ && RenderBackend::current() == backend_.get()) RenderBackend::setCurrent(nullptr);
+  backend_.reset();
+}
+
+Engine* Engine::current() { return g_engine; }
+
+HeadlessPlatform& Engine::headless() {
+  auto* headless = dynamic_cast<HeadlessPlatform*>(platform_.get());
+  if (!headless) throw std::logic_error("Engine: the platform is not headless");
+  return *headless;
+}
+
+std::string Engine::driverName() const { return backend_ ? backend_->driverName() : "none"; }
+
+void Engine::inputPhase(double passedSeconds) {
+  if (runtime_->keepAwake() != keepAwakeApplied_) {
+    keepAwakeApplied_ = runtime_->keepAwake();
+    platform_->setKeepAwake(keepAwakeApplied_);
+  }
+  platform_->pollEvents(*this);
+  if (started_) touches_->advanceTime(passedSeconds);
+}
+
+void Engine::renderPhase() {
+  if (!painter_ || !started_) return;
+  painter_->beginFrame(stage_->color());
+  stage_->renderWithState(*painter_);
+  painter_->endFrame();
+}
+
+void Engine::run() {
+  using namespace std::chrono;
+  Clock& clock = runtime_->clock();
+  double nextFrame = clock.nowMs();
+  while (!runtime_->exitRequested()) {
+    runtime_->runFrame();
+    if (runtime_->exitRequested()) break;
+    nextFrame += Runtime::FRAME_MS;
+    double now = clock.nowMs();
+    if (now >= nextFrame) {
+      nextFrame = now;  // late: go on at once, without making up the lost frames
+      continue;
+    }
+    std::this_thread::sleep_for(duration<double, std::milli>(nextFrame - now));
+  }
+}
+
+void Engine::dispatchKey(int keyCode, bool down) {
+  KeyboardEvent event(down ? EventType::KEY_DOWN : EventType::KEY_UP, keyCode);
+  stage_->dispatchEvent(event);
+  if (down && keyCode == Keyboard::BACK && !event.isDefaultPrevented()) runtime_->requestExit();
+}
+
+void Engine::handleActivate() { runtime_->activate(); }
+
+void Engine::handleDeactivate() {
+  touches_->cancelTouches();
+  runtime_->deactivate();
+}
+
+void Engine::handleDeviceReset() {
+  if (backend_) TextureRegistry::restoreAll(*backend_);
+  dispatchEventWith(EventType::CONTEXT3D_CREATE);
+}
+
+void Engine::handleResize(int width, int height) {
+  if (width > 0 && height > 0) stage_->setStageSize(width, height);
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/anim/Juggler.h"
+#include "engine/app/EngineConfig.h"
+#include "engine/app/Platform.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+class Stage;
+class TouchProcessor;
+class RenderBackend;
+class Painter;
+class HeadlessPlatform;
+
+// The display framework as one object: it owns the runtime, the stage, the main
+// juggler, the platform, the render back end and the painter, and runs them in the
+// runtime's frame phases:
+//   Input       platform events, then the touch processor
+//   (timers)    the runtime's due timers
+//   EnterFrame  "enterFrame" to the stage's listeners
+//   Animation   the main juggler
+//   Render      the stage through the painter (skipped without a back end)
+// While stopped (stop(), e.g. in the background) only the input phase runs.
+//
+// Events on the engine: "context3DCreate" after the graphics device was reset and
+// the textures were uploaded again.
+class Engine : public EventDispatcher {
+public:
+  // Without a platform: a HeadlessPlatform for a headless config, an SdlPlatform
+  // otherwise (which throws std::runtime_error with SDL's message when no display
+  // can be opened).
+  explicit Engine(EngineConfig config = {}, std::unique_ptr<Platform> platform = nullptr);
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine alive at the moment, or null.
+  static Engine* current();
+
+  Runtime& runtime() { return *runtime_; }
+  Stage& stage() { return *stage_; }
+  const std::shared_ptr<Stage>& sharedStage() const { return stage_; }
+  Juggler& juggler() { return juggler_; }
+  Platform& platform() { return *platform_; }
+  // Throws std::logic_error when the platform is not headless.
+  HeadlessPlatform& headless();
+  TouchProcessor& touches() { return *touches_; }
+  // Null without a back end.
+  RenderBackend* backend() { return backend_.get(); }
+  Painter* painter() { return painter_.get(); }
+  // The renderer's description ("software" for the software renderer), or "none".
+  std::string driverName() const;
+
+  // Runs frames at 60 Hz on the real clock until an exit is requested; the request
+  // is honoured after the frame in which it was made. A long frame is followed by
+  // one normal frame, never by a burst of catch-up frames.
+  void run();
+  // Starts and stops the display part of the frame (everything but input).
+  void start() { started_ = true; }
+  void stop() { started_ = false; }
+  bool isStarted() const { return started_; }
+
+  // --- delivered by the platform --------------------------------------------------
+  // "keyDown"/"keyUp" on the stage. An unprevented back key leaves the application.
+  void dispatchKey(int keyCode, bool down);
+  void handleActivate();
+  void handleDeactivate();
+  // Uploads every texture again and dispatches "context3DCreate".
+  void handleDeviceReset();
+  void handleResize(int width, int height);
+
+private:
+  void inputPhase(double passedSeconds);
+  void renderPhase();
+
+  EngineConfig config_;
+  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<Platform> platform_;
+  std::shared_ptr<Stage> stage_;
+  Juggler juggler_;
+  std::unique_ptr<TouchProcessor> touches_;
+  std::unique_ptr<RenderBackend> backend_;
+  std::unique_ptr<Painter> painter_;
+  bool started_ = true;
+  bool keepAwakeApplied_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+#include "engine/display/DisplayObject.h"
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/display/DisplayObjectContainer.h"
+#include "engine/display/Stage.h"
+#include "engine/render/Painter.h"
+
+namespace engine {
+
+namespace {
+Rectangle boundsOfCorners(const Matrix& m, const Rectangle& r) {
+  Point corners[4] = {m.transform(r.x, r.y), m.transform(r.right(), r.y), m.transform(r.x, r.bottom()),
+                      m.transform(r.right(), r.bottom())};
+  double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+  for (const Point& p : corners) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+}  // namespace
+
+DisplayObject::~DisplayObject() = default;
+
+void DisplayObject::setX(double value) {
+  if (x_ != value) {
+    x_ = value;
+    markTransformChanged();
+  }
+}
+
+void DisplayObject::setY(double value) {
+  if (y_ != value) {
+    y_ = value;
+    markTransformChanged();
+  }
+}
+
+void DisplayObject::setPosition(double x, double y) {
+  setX(x);
+  setY(y);
+}
+
+void DisplayObject::setPivotX(double value) {
+  if (pivotX_ != value) {
+    pivotX_ = value;
+    markTransformChanged();
+  }
+}
+
+void DisplayObject::setPivotY(double value) {
+  if (pivotY_ != value) {
+    pivotY_ = value;
+    markTransformChanged();
+  }
+}
+
+void DisplayObject::setScaleX(double value) {
+  if (scaleX_ != value) {
+    scaleX_ = value;
+    markTransformChanged();
+  }
+}
+
+void DisplayObject::setScaleY(double value) {
+  if (scaleY_ != value) {
+    scaleY_ = value;
+    markTransformChanged();
+  }
+}
+
+void DisplayObject::setScale(double value) {
+  setScaleX(value);
+  setScaleY(value);
+}
+
+void DisplayObject::setRotation(double radians) {
+  constexpr double pi = std::numbers::pi;
+  if (!std::isfinite(radians)) throw std::invalid_argument("DisplayObject: rotation must be finite");
+  double r = std::remainder(radians, 2.0 * pi);  // within [-pi, pi]
+  if (rotation_ != r) {
+    rotation_ = r;
+    markTransformChanged();
+  }
+}
+
+void DisplayObject::setAlpha(double value) { alpha_ = std::clamp(value, 0.0, 1.0); }
+
+const Matrix& DisplayObject::transformationMatrix() const {
+  if (transformDirty_) {
+    double cs = 1.0, sn = 0.0;
+    if (rotation_ != 0.0) {
+      cs = std::cos(rotation_);
+      sn = std::sin(rotation_);
+    }
+    Matrix m;
+    m.a = cs * scaleX_;
+    m.b = sn * scaleX_;
+    m.c = -sn * scaleY_;
+    m.d = cs * scaleY_;
+    m.tx = x_ - pivotX_ * m.a - pivotY_ * m.c;
+    m.ty = y_ - pivotX_ * m.b - pivotY_ * m.d;
+    matrix_ = m;
+    transformDirty_ = false;
+  }
+  return matrix_;
+}
+
+Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) const {
+  if (targetSpace == this) return {};
+  if (targetSpace && targetSpace == parent_) return transformationMatrix();
+  if (!targetSpace) {
+    Matrix m;
+    for (const DisplayObject* o = this; o; o = o->parent_) m.concat(o->transformationMatrix());
+    return m;
+  }
+  // Find the nearest common ancestor, then go up from here and down to the target.
+  const DisplayObject* common = nullptr;
+  for (const DisplayObject* t = targetSpace; t && !common; t = t->parent_)
+    for (const DisplayObject* o = this; o; o = o->parent_)
+      if (o == t) {
+        common = t;
+        break;
+      }
+  if (!common) throw std::invalid_argument("DisplayObject: the target space is not in the same display tree");
+  Matrix up;
+  for (const DisplayObject* o = this; o != common; o = o->parent_) up.concat(o->transformationMatrix());
+  Matrix targetUp;
+  for (const DisplayObject* o = targetSpace; o != common; o = o->parent_)
+    targetUp.concat(o->transformationMatrix());
+  up.concat(targetUp.inverted());
+  return up;
+}
+
+Point DisplayObject::localToGlobal(const Point& local) const {
+  return getTransformationMatrix(nullptr).transform(local);
+}
+
+Point DisplayObject::globalToLocal(const Point& global) const {
+  return getTransformationMatrix(nullptr).inverted().transform(global);
+}
+
+Rectangle DisplayObject::maskBounds() const {
+  if (!mask_) return {};
+  if (mask_->parent_ || mask_->asStage()) return mask_->getBounds(this);
+  return boundsOfCorners(mask_->transformationMatrix(), mask_->getBounds(mask_.get()));
+}
+
+DisplayObject* DisplayObject::root() const {
+  const DisplayObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return const_cast<DisplayObject*>(o);
+}
+
+Stage* DisplayObject::stage() const { return root()->asStage(); }
+
+std::shared_ptr<DisplayObject> DisplayObject::sharedSelf() {
+  return std::static_pointer_cast<DisplayObject>(weak_from_this().lock());
+}
+
+void DisplayObject::removeFromParent(bool dispose) {
+  // Keep this object alive while the parent lets go of it.
+  auto self = sharedSelf();
+  if (parent_) parent_->removeChild(this);
+  if (dispose) this->dispose();
+}
+
+void DisplayObject::dispose() { removeEventListeners(); }
+
+const DisplayObject* DisplayObject::parentSpace() const { return parent_; }
+
+double DisplayObject::width() const { return getBounds(parentSpace()).width; }
+double DisplayObject::height() const { return getBounds(parentSpace()).height; }
+
+void DisplayObject::setWidth(double value) {
+  if (scaleX_ == 0.0) {
+    setScaleX(1.0);
+    double natural = width();
+    setScaleX(natural != 0.0 ? value / natural : 0.0);
+    return;
+  }
+  double current = width();
+  if (current != 0.0) setScaleX(scaleX_ * value / current);
+}
+
+void DisplayObject::setHeight(double value) {
+  if (scaleY_ == 0.0) {
+    setScaleY(1.0);
+    double natural = height();
+    setScaleY(natural != 0.0 ? value / natural : 0.0);
+    return;
+  }
+  double current = height();
+  if (current != 0.0) setScaleY(scaleY_ * value / current);
+}
+
+bool DisplayObject::hitsMask(const Point& localPoint) const {
+  return !mask_ || maskBounds().contains(localPoint.x, localPoint.y);
+}
+
+DisplayObject* DisplayObject::hitTest(const Point& localPoint) {
+  if (!visible_ || !touchable_ || !hitsMask(localPoint)) return nullptr;
+  return getBounds(this).contains(localPoint.x, localPoint.y) ? this : nullptr;
+}
+
+bool DisplayObject::hasVisibleArea() const {
+  return visible_ && alpha_ != 0.0 && scaleX_ != 0.0 && scaleY_ != 0.0;
+}
+
+void DisplayObject::renderWithState(Painter& painter) {
+  if (!hasVisibleArea()) return;
+  Rectangle clip;
+  if (mask_) {
+    clip = maskBounds();
+    if (clip.isEmpty()) return;
+  }
+  painter.pushState();
+  painter.transform(transformationMatrix(), static_cast<float>(alpha_), blendMode_);
+  if (mask_) painter.pushClip(clip);
+  render(painter);
+  painter.popState();
+}
+
+EventDispatcher* DisplayObject::bubbleParent() const { return parent_; }
+
+Rectangle DisplayObject::localRectBounds(const Rectangle& local, const DisplayObject* targetSpace) const {
+  if (targetSpace == this) return local;
+  return boundsOfCorners(getTransformationMatrix(targetSpace), local);
+}
+
+void DisplayObject::collectBroadcastTargets(const std::string& type,
+                                            std::vector<std::shared_ptr<DisplayObject>>& out) {
+  if (!hasEventListener(type)) return;
+  auto self = sharedSelf();
+  // An object not owned by a shared_ptr is still reached, just not kept alive.
+  out.push_back(self ? std::move(self)
+                     : std::shared_ptr<DisplayObject>(std::shared_ptr<DisplayObject>(), this));
+}
+
+void DisplayObject::broadcastEventWith(const std::string& type, std::any data) {
+  std::vector<std::shared_ptr<DisplayObject>> targets;
+  collectBroadcastTargets(type, targets);
+  for (auto& target : targets) {
+    Event event(type, false, data);
+    target->dispatchEvent(event);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "engine/display/Stage.h"
+
+#include <vector>
+
+#include "engine/core/Event.h"
+
+namespace engine {
+
+Stage::Stage(int width, int height, std::uint32_t color) : width_(width), height_(height), color_(color) {}
+
+void Stage::setStageSize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  dispatchEventWith(EventType::RESIZE, false, Point{static_cast<double>(width), static_cast<double>(height)});
+}
+
+void Stage::broadcastEnterFrame(double passedSeconds) {
+  std::vector<std::shared_ptr<DisplayObject>> targets;
+  collectBroadcastTargets(EventType::ENTER_FRAME, targets);
+  for (auto& target : targets) {
+    if (target->stage() != this) continue;
+    Event event(EventType::ENTER_FRAME, false, passedSeconds);
+    target->dispatchEvent(event);
+  }
+}
+
+Rectangle Stage::getBounds(const DisplayObject* targetSpace) const {
+  return localRectBounds({0.0, 0.0, static_cast<double>(width_), static_cast<double>(height_)}, targetSpace);
+}
+
+DisplayObject* Stage::hitTest(const Point& localPoint) {
+  if (!visible() || !touchable()) return nullptr;
+  if (localPoint.x < 0 || localPoint.y < 0 || localPoint.x >= width_ || localPoint.y >= height_)
+    return nullptr;
+  if (DisplayObject* hit = DisplayObjectContainer::hitTest(localPoint)) return hit;
+  return this;
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#include "engine/render/HeadlessBackend.h"
+
+#include <stdexcept>
+
+#include "engine/render/SoftwareRasterizer.h"
+
+namespace engine {
+
+HeadlessBackend::HeadlessBackend(int width, int height) : width_(width), height_(height) {
+  if (width <= 0 || height <= 0) throw std::invalid_argument("headless back end needs a positive size");
+}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+void HeadlessBackend::resize(int width, int height) {
+  if (width <= 0 || height <= 0) throw std::invalid_argument("headless back end needs a positive size");
+  width_ = width;
+  height_ = height;
+}
+
+TextureHandle HeadlessBackend::createTexture(const Bitmap& pixels) {
+  return createSharedTexture(std::make_shared<const Bitmap>(pixels));
+}
+
+TextureHandle HeadlessBackend::createSharedTexture(std::shared_ptr<const Bitmap> pixels) {
+  if (!pixels || pixels->empty()) return 0;
+  TextureHandle h = nextHandle_++;
+  if (nextHandle_ == 0) nextHandle_ = 1;
+  textures_[h] = std::move(pixels);
+  return h;
+}
+
+void HeadlessBackend::destroyTexture(TextureHandle handle) { textures_.erase(handle); }
+
+const Bitmap* HeadlessBackend::texturePixels(TextureHandle handle) const {
+  auto it = textures_.find(handle);
+  return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void HeadlessBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
+  recording_.reset();
+  recording_.width = width_;
+  recording_.height = height_;
+  recording_.clearColor = clearColor;
+  recording_.clearAlpha = clearAlpha;
+  inFrame_ = true;
+}
+
+void HeadlessBackend::drawTriangles(TextureHandle texture, BlendMode mode, const Rectangle* clip, bool smoothing,
+                                    const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
+                                    std::size_t indexCount) {
+  if (!inFrame_ || vertexCount == 0 || indexCount < 3) return;
+  Command cmd;
+  if (texture != 0) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    // The command keeps the pixels alive, so a texture freed before the frame is read still shows.
+    cmd.texture = it->second;
+  }
+  cmd.mode = mode;
+  cmd.clipped = clip != nullptr;
+  cmd.clip = clip ? *clip : Rectangle{};
+  cmd.smoothing = smoothing;
+  cmd.firstVertex = recording_.vertices.size();
+  cmd.vertexCount = vertexCount;
+  cmd.firstIndex = recording_.indices.size();
+  cmd.indexCount = indexCount - indexCount % 3;
+  recording_.vertices.insert(recording_.vertices.end(), vertices, vertices + vertexCount);
+  recording_.indices.insert(recording_.indices.end(), indices, indices + cmd.indexCount);
+  recording_.commands.push_back(std::move(cmd));
+}
+
+void HeadlessBackend::endFrame() {
+  if (!inFrame_) return;
+  inFrame_ = false;
+  std::swap(recording_, finished_);
+  recording_.reset();
+  hasFinished_ = true;
+  rasterized_ = false;
+  ++framesFinished_;
+  if (eager_) rasterize();
+}
+
+void HeadlessBackend::rasterize() {
+  const Frame& f = finished_;
+  target_.resize(static_cast<std::size_t>(f.width) * f.height * 4);
+  SoftwareRasterizer::Target target{target_.data(), f.width, f.height};
+  SoftwareRasterizer::clear(target, f.clearColor, f.clearAlpha);
+  for (const Command& c : f.commands) {
+    SoftwareRasterizer::drawTriangles(target, c.texture.get(), c.mode, c.clipped ? &c.clip : nullptr, c.smoothing,
+                                      f.vertices.data() + c.firstVertex, c.vertexCount, f.indices.data() + c.firstIndex,
+                                      c.indexCount);
+  }
+  rasterized_ = true;
+}
+
+bool HeadlessBackend::readPixels(Bitmap& out) {
+  if (!hasFinished_) return false;
+  if (!rasterized_) rasterize();
+  SoftwareRasterizer::toStraight({target_.data(), finished_.width, finished_.height}, out);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#include "engine/render/SdlRenderBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+
+struct SdlRenderBackend::Scratch {
+  std::vector<SDL_Vertex> vertices;
+};
+
+namespace {
+SDL_BlendMode customMode(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Screen:
+      return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD,
+                                        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                        SDL_BLENDOPERATION_ADD);
+    case BlendMode::Erase:
+      return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    default:
+      return SDL_BLENDMODE_INVALID;
+  }
+}
+
+SDL_BlendMode standardMode(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Add:
+      return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply:
+      return SDL_BLENDMODE_MUL;
+    case BlendMode::None:
+      return SDL_BLENDMODE_NONE;
+    default:
+      return SDL_BLENDMODE_BLEND;
+  }
+}
+}  // namespace
+
+SdlRenderBackend::SdlRenderBackend(SDL_Window* window, bool forceSoftware, bool vsync)
+    : scratch_(std::make_unique<Scratch>()) {
+  if (!window) throw std::invalid_argument("SDL render back end needs a window");
+  Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  if (!forceSoftware) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) throw std::runtime_error(std::string("cannot create an SDL renderer: ") + SDL_GetError());
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) driverName_ = info.name;
+  if (driverName_.empty()) driverName_ = "unknown";
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+  for (auto& [handle, entry] : textures_) SDL_DestroyTexture(entry.texture);
+  textures_.clear();
+  SDL_DestroyRenderer(renderer_);
+}
+
+int SdlRenderBackend::width() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int SdlRenderBackend::height() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+TextureHandle SdlRenderBackend::createTexture(const Bitmap& pixels) {
+  if (pixels.empty()) return 0;
+  SDL_Texture* tex =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+  if (!tex) return 0;
+  if (SDL_UpdateTexture(tex, nullptr, pixels.rgba.data(), pixels.width * 4) != 0) {
+    SDL_DestroyTexture(tex);
+    return 0;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  TextureHandle h = nextHandle_++;
+  if (nextHandle_ == 0) nextHandle_ = 1;
+  textures_[h] = Entry{tex, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear};
+  return h;
+}
+
+void SdlRenderBackend::destroyTexture(TextureHandle handle) {
+  auto it = textures_.find(handle);
+  if (it == textures_.end()) return;
+  SDL_DestroyTexture(it->second.texture);
+  textures_.erase(it);
+}
+
+void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  Uint8 a = static_cast<Uint8>(std::clamp(clearAlpha, 0.0, 1.0) * 255.0 + 0.5);
+  SDL_SetRenderDrawColor(renderer_, (clearColor >> 16) & 0xFF, (clearColor >> 8) & 0xFF, clearColor & 0xFF, a);
+  SDL_RenderClear(renderer_);
+  hasLastFrame_ = false;
+}
+
+int SdlRenderBackend::sdlBlendMode(BlendMode mode) {
+  SDL_BlendMode custom = customMode(mode);
+  if (custom == SDL_BLENDMODE_INVALID) return standardMode(mode);
+  int& support = customSupport_[static_cast<int>(mode)];
+  if (support == 0) {
+    // Probe on the renderer's draw mode; drivers that refuse it refuse it for textures too.
+    support = SDL_SetRenderDrawBlendMode(renderer_, custom) == 0 ? 1 : -1;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+  return support > 0 ? custom : SDL_BLENDMODE_BLEND;
+}
+
+bool SdlRenderBackend::applyBlendMode(Entry* entry, BlendMode mode) {
+  SDL_BlendMode m = static_cast<SDL_BlendMode>(sdlBlendMode(mode));
+  if (!entry) return SDL_SetRenderDrawBlendMode(renderer_, m) == 0;
+  if (entry->blendMode == static_cast<int>(m)) return true;
+  if (SDL_SetTextureBlendMode(entry->texture, m) != 0) return false;
+  entry->blendMode = static_cast<int>(m);
+  return true;
+}
+
+void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, const Rectangle* clip, bool smoothing,
+                                     const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
+                                     std::size_t indexCount) {
+  if (vertexCount == 0 || indexCount < 3) return;
+  Entry* entry = nullptr;
+  if (texture != 0) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    entry = &it->second;
+    int scale = smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    if (entry->scaleMode != scale) {
+      SDL_SetTextureScaleMode(entry->texture, static_cast<SDL_ScaleMode>(scale));
+      entry->scaleMode = scale;
+    }
+  }
+  if (!applyBlendMode(entry, mode)) applyBlendMode(entry, BlendMode::Normal);
+
+  if (clip) {
+    SDL_Rect r;
+    r.x = static_cast<int>(std::floor(clip->left() + 0.5));
+    r.y = static_cast<int>(std::floor(clip->top() + 0.5));
+    r.w = static_cast<int>(std::floor(clip->right() + 0.5)) - r.x;
+    r.h = static_cast<int>(std::floor(clip->bottom() + 0.5)) - r.y;
+    if (r.w <= 0 || r.h <= 0) return;
+    SDL_RenderSetClipRect(renderer_, &r);
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+
+  // The screen mode's source factor is one: fold the vertex alpha into the colour.
+  const bool foldAlpha = mode == BlendMode::Screen;
+  auto& out = scratch_->vertices;
+  out.resize(vertexCount);
+  for (std::size_t i = 0; i < vertexCount; ++i) {
+    const ScreenVertex& v = vertices[i];
+    SDL_Vertex& s = out[i];
+    s.position = {v.x, v.y};
+    s.tex_coord = {v.u, v.v};
+    if (foldAlpha) {
+      s.color = {static_cast<Uint8>(v.r * v.a / 255), static_cast<Uint8>(v.g * v.a / 255),
+                 static_cast<Uint8>(v.b * v.a / 255), v.a};
+    } else {
+      s.color = {v.r, v.g, v.b, v.a};
+    }
+  }
+  SDL_RenderGeometry(renderer_, entry ? entry->texture : nullptr, out.data(), static_cast<int>(vertexCount), indices,
+                     static_cast<int>(indexCount - indexCount % 3));
+}
+
+void SdlRenderBackend::endFrame() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (keepFrames_) hasLastFrame_ = readRenderer(lastFrame_);
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlRenderBackend::readRenderer(Bitmap& out) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  out.width = w;
+  out.height = h;
+  out.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+}
+
+bool SdlRenderBackend::readPixels(Bitmap& out) {
+  if (hasLastFrame_) {
+    out = lastFrame_;
+    return true;
+  }
+  return readRenderer(out);
+}
+
+}  // namespace engine

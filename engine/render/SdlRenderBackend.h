@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+// SDL2's renderer on a window: hardware accelerated where the driver offers it, the
+// software renderer otherwise (or when asked). driverName() is SDL's renderer name,
+// so a software driver reads "software". Blend modes the driver cannot compose fall
+// back to normal blending.
+class SdlRenderBackend final : public RenderBackend {
+public:
+  // Throws std::runtime_error when SDL can make no renderer at all.
+  explicit SdlRenderBackend(SDL_Window* window, bool forceSoftware = false, bool vsync = true);
+  ~SdlRenderBackend() override;
+
+  std::string driverName() const override { return driverName_; }
+  int width() const override;
+  int height() const override;
+  SDL_Renderer* renderer() const { return renderer_; }
+
+  TextureHandle createTexture(const Bitmap& pixels) override;
+  void destroyTexture(TextureHandle handle) override;
+  std::size_t textureCount() const { return textures_.size(); }
+
+  void beginFrame(std::uint32_t clearColor, double clearAlpha = 1.0) override;
+  void drawTriangles(TextureHandle texture, BlendMode mode, const Rectangle* clip, bool smoothing,
+                     const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
+                     std::size_t indexCount) override;
+  void endFrame() override;
+  // Copies each finished frame before presenting it, so that readPixels() can hand it
+  // out later (a presented back buffer is undefined). Off by default: it costs a read.
+  void setKeepFrames(bool on) { keepFrames_ = on; }
+  // The kept last frame; without setKeepFrames, what the renderer holds now.
+  bool readPixels(Bitmap& out) override;
+
+private:
+  struct Entry {
+    SDL_Texture* texture;
+    int blendMode;  // the SDL_BlendMode last set, to skip redundant calls
+    int scaleMode;
+  };
+  bool readRenderer(Bitmap& out);
+  // The SDL blend mode for one of ours; custom modes the driver refuses fall back.
+  int sdlBlendMode(BlendMode mode);
+  bool applyBlendMode(Entry* entry, BlendMode mode);
+
+  SDL_Renderer* renderer_ = nullptr;
+  std::string driverName_;
+  std::unordered_map<TextureHandle, Entry> textures_;
+  TextureHandle nextHandle_ = 1;
+  struct Scratch;
+  std::unique_ptr<Scratch> scratch_;
+  bool keepFrames_ = false;
+  Bitmap lastFrame_;
+  bool hasLastFrame_ = false;
+  // Per blend mode: 0 untried, 1 the driver takes the custom mode, -1 it refuses it.
+  int customSupport_[7] = {};
+};
+
+}  // namespace engine

@@ -1,0 +1,379 @@
+#include "engine/render/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr int SUB_BITS = 8;
+constexpr std::int64_t SUB = 1 << SUB_BITS;
+constexpr std::int64_t HALF = SUB / 2;
+// Vertices farther out than this are dropped: their edge products would overflow.
+constexpr double MAX_COORD = 1 << 21;
+
+inline int mul255(int x, int y) {
+  int t = x * y + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
+
+inline int clampIndex(double f, int size) {
+  if (!(f > 0.0)) return 0;
+  if (f >= size - 1) return size - 1;
+  return static_cast<int>(f);
+}
+
+struct Premul {
+  int r, g, b, a;
+};
+
+inline Premul fetch(const std::uint8_t* texels, int width, int x, int y) {
+  const std::uint8_t* p = texels + (static_cast<std::size_t>(y) * width + x) * 4;
+  int a = p[3];
+  if (a == 255) return {p[0], p[1], p[2], 255};
+  if (a == 0) return {0, 0, 0, 0};
+  return {mul255(p[0], a), mul255(p[1], a), mul255(p[2], a), a};
+}
+
+inline Premul sampleNearest(const Bitmap& tex, double u, double v) {
+  int x = clampIndex(std::floor(u * tex.width), tex.width);
+  int y = clampIndex(std::floor(v * tex.height), tex.height);
+  return fetch(tex.rgba.data(), tex.width, x, y);
+}
+
+inline Premul sampleBilinear(const Bitmap& tex, double u, double v) {
+  double fx = u * tex.width - 0.5, fy = v * tex.height - 0.5;
+  if (!(fx > -1.0e7 && fx < 1.0e7)) fx = 0.0;
+  if (!(fy > -1.0e7 && fy < 1.0e7)) fy = 0.0;
+  double x0f = std::floor(fx), y0f = std::floor(fy);
+  int wx = static_cast<int>((fx - x0f) * 256.0), wy = static_cast<int>((fy - y0f) * 256.0);
+  int x0 = clampIndex(x0f, tex.width), x1 = clampIndex(x0f + 1.0, tex.width);
+  int y0 = clampIndex(y0f, tex.height), y1 = clampIndex(y0f + 1.0, tex.height);
+  const std::uint8_t* t = tex.rgba.data();
+  Premul p00 = fetch(t, tex.width, x0, y0), p10 = fetch(t, tex.width, x1, y0);
+  Premul p01 = fetch(t, tex.width, x0, y1), p11 = fetch(t, tex.width, x1, y1);
+  int ix = 256 - wx, iy = 256 - wy;
+  auto mix = [&](int c00, int c10, int c01, int c11) {
+    return ((c00 * ix + c10 * wx) * iy + (c01 * ix + c11 * wx) * wy + (1 << 15)) >> 16;
+  };
+  return {mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g), mix(p00.b, p10.b, p01.b, p11.b),
+          mix(p00.a, p10.a, p01.a, p11.a)};
+}
+
+// Blends a premultiplied source into a premultiplied target pixel.
+inline void blend(std::uint8_t* d, Premul s, BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Add:
+      d[0] = static_cast<std::uint8_t>(std::min(255, d[0] + s.r));
+      d[1] = static_cast<std::uint8_t>(std::min(255, d[1] + s.g));
+      d[2] = static_cast<std::uint8_t>(std::min(255, d[2] + s.b));
+      d[3] = static_cast<std::uint8_t>(std::min(255, d[3] + s.a));
+      return;
+    case BlendMode::Multiply: {
+      int ia = 255 - s.a;
+      d[0] = static_cast<std::uint8_t>(std::min(255, mul255(s.r, d[0]) + mul255(d[0], ia)));
+      d[1] = static_cast<std::uint8_t>(std::min(255, mul255(s.g, d[1]) + mul255(d[1], ia)));
+      d[2] = static_cast<std::uint8_t>(std::min(255, mul255(s.b, d[2]) + mul255(d[2], ia)));
+      return;
+    }
+    case BlendMode::Screen:
+      d[0] = static_cast<std::uint8_t>(s.r + mul255(d[0], 255 - s.r));
+      d[1] = static_cast<std::uint8_t>(s.g + mul255(d[1], 255 - s.g));
+      d[2] = static_cast<std::uint8_t>(s.b + mul255(d[2], 255 - s.b));
+      d[3] = static_cast<std::uint8_t>(s.a + mul255(d[3], 255 - s.a));
+      return;
+    case BlendMode::Erase: {
+      int ia = 255 - s.a;
+      d[0] = static_cast<std::uint8_t>(mul255(d[0], ia));
+      d[1] = static_cast<std::uint8_t>(mul255(d[1], ia));
+      d[2] = static_cast<std::uint8_t>(mul255(d[2], ia));
+      d[3] = static_cast<std::uint8_t>(mul255(d[3], ia));
+      return;
+    }
+    case BlendMode::None:
+      d[0] = static_cast<std::uint8_t>(s.r);
+      d[1] = static_cast<std::uint8_t>(s.g);
+      d[2] = static_cast<std::uint8_t>(s.b);
+      d[3] = static_cast<std::uint8_t>(s.a);
+      return;
+    case BlendMode::Auto:
+    case BlendMode::Normal:
+    default: {
+      if (s.a == 255) {
+        d[0] = static_cast<std::uint8_t>(s.r);
+        d[1] = static_cast<std::uint8_t>(s.g);
+        d[2] = static_cast<std::uint8_t>(s.b);
+        d[3] = 255;
+        return;
+      }
+      int ia = 255 - s.a;
+      d[0] = static_cast<std::uint8_t>(s.r + mul255(d[0], ia));
+      d[1] = static_cast<std::uint8_t>(s.g + mul255(d[1], ia));
+      d[2] = static_cast<std::uint8_t>(s.b + mul255(d[2], ia));
+      d[3] = static_cast<std::uint8_t>(s.a + mul255(d[3], ia));
+      return;
+    }
+  }
+}
+
+// An attribute's plane over the pixel grid: value = c0 + gx * px + gy * py, taken at
+// pixel centres.
+struct Plane {
+  double c0 = 0.0, gx = 0.0, gy = 0.0;
+  double at(int px, int py) const { return c0 + gx * px + gy * py; }
+};
+
+struct Triangle {
+  std::int64_t X[3], Y[3];
+  std::int64_t A[3], B[3], bias[3];
+  std::int64_t area;
+};
+
+Plane planeOf(const Triangle& t, const double value[3]) {
+  // lambda_i(P) = (A_i (Px - aX_i) + B_i (Py - aY_i)) / area, with a_i the edge start.
+  Plane p;
+  for (int i = 0; i < 3; ++i) {
+    int a = (i + 1) % 3;
+    double k = value[i] / static_cast<double>(t.area);
+    p.gx += k * static_cast<double>(t.A[i] * SUB);
+    p.gy += k * static_cast<double>(t.B[i] * SUB);
+    p.c0 += k * static_cast<double>(t.A[i] * (HALF - t.X[a]) + t.B[i] * (HALF - t.Y[a]));
+  }
+  return p;
+}
+
+struct Span {
+  const Bitmap* texture;
+  BlendMode mode;
+  Plane u, v, r, g, b, a;
+  int flat[4];  // the vertex colour when all three agree
+};
+
+template <bool Textured, bool Bilinear, bool Flat>
+void fillSpan(const Span& s, std::uint8_t* row, int py, int x0, int x1) {
+  double u = 0, v = 0, du = 0, dv = 0;
+  if constexpr (Textured) {
+    u = s.u.at(x0, py);
+    v = s.v.at(x0, py);
+    du = s.u.gx;
+    dv = s.v.gx;
+  }
+  float r = 0, g = 0, b = 0, a = 0, dr = 0, dg = 0, db = 0, da = 0;
+  if constexpr (!Flat) {
+    r = static_cast<float>(s.r.at(x0, py));
+    g = static_cast<float>(s.g.at(x0, py));
+    b = static_cast<float>(s.b.at(x0, py));
+    a = static_cast<float>(s.a.at(x0, py));
+    dr = static_cast<float>(s.r.gx);
+    dg = static_cast<float>(s.g.gx);
+    db = static_cast<float>(s.b.gx);
+    da = static_cast<float>(s.a.gx);
+  }
+  std::uint8_t* d = row + static_cast<std::size_t>(x0) * 4;
+  for (int x = x0; x <= x1; ++x, d += 4) {
+    int cr, cg, cb, ca;
+    if constexpr (Flat) {
+      cr = s.flat[0], cg = s.flat[1], cb = s.flat[2], ca = s.flat[3];
+    } else {
+      cr = std::clamp(static_cast<int>(r + 0.5f), 0, 255);
+      cg = std::clamp(static_cast<int>(g + 0.5f), 0, 255);
+      cb = std::clamp(static_cast<int>(b + 0.5f), 0, 255);
+      ca = std::clamp(static_cast<int>(a + 0.5f), 0, 255);
+      r += dr, g += dg, b += db, a += da;
+    }
+    Premul src;
+    if constexpr (Textured) {
+      Premul t = Bilinear ? sampleBilinear(*s.texture, u, v) : sampleNearest(*s.texture, u, v);
+      u += du;
+      v += dv;
+      if (t.a == 0 && s.mode != BlendMode::None) continue;
+      if (cr == 255 && cg == 255 && cb == 255 && ca == 255) {
+        src = t;
+      } else {
+        src.r = mul255(mul255(t.r, cr), ca);
+        src.g = mul255(mul255(t.g, cg), ca);
+        src.b = mul255(mul255(t.b, cb), ca);
+        src.a = mul255(t.a, ca);
+      }
+    } else {
+      src = {mul255(cr, ca), mul255(cg, ca), mul255(cb, ca), ca};
+    }
+    if (src.a == 0 && s.mode != BlendMode::None) continue;
+    blend(d, src, s.mode);
+  }
+}
+
+using SpanFn = void (*)(const Span&, std::uint8_t*, int, int, int);
+
+SpanFn pickSpan(bool textured, bool bilinear, bool flat) {
+  if (textured) {
+    if (bilinear) return flat ? fillSpan<true, true, true> : fillSpan<true, true, false>;
+    return flat ? fillSpan<true, false, true> : fillSpan<true, false, false>;
+  }
+  return flat ? fillSpan<false, false, true> : fillSpan<false, false, false>;
+}
+
+struct IntRect {
+  int x0, y0, x1, y1;  // x1, y1 exclusive
+};
+
+void drawTriangle(const SoftwareRasterizer::Target& target, const IntRect& bounds, const Bitmap* texture,
+                  BlendMode mode, bool smoothing, const ScreenVertex* tv[3]) {
+  Triangle t;
+  for (int i = 0; i < 3; ++i) {
+    double x = tv[i]->x, y = tv[i]->y;
+    if (!(std::fabs(x) <= MAX_COORD && std::fabs(y) <= MAX_COORD)) return;
+    t.X[i] = std::llround(x * SUB);
+    t.Y[i] = std::llround(y * SUB);
+  }
+  auto edgeArea = [&]() { return (t.X[2] - t.X[1]) * (t.Y[0] - t.Y[1]) - (t.Y[2] - t.Y[1]) * (t.X[0] - t.X[1]); };
+  t.area = edgeArea();
+  if (t.area == 0) return;
+  if (t.area < 0) {
+    std::swap(t.X[1], t.X[2]);
+    std::swap(t.Y[1], t.Y[2]);
+    std::swap(tv[1], tv[2]);
+    t.area = -t.area;
+  }
+  for (int i = 0; i < 3; ++i) {
+    int a = (i + 1) % 3, b = (i + 2) % 3;
+    t.A[i] = t.Y[a] - t.Y[b];
+    t.B[i] = t.X[b] - t.X[a];
+    bool topLeft = t.A[i] > 0 || (t.A[i] == 0 && t.B[i] > 0);
+    t.bias[i] = topLeft ? 0 : -1;
+  }
+
+  std::int64_t minX = std::min({t.X[0], t.X[1], t.X[2]}), maxX = std::max({t.X[0], t.X[1], t.X[2]});
+  std::int64_t minY = std::min({t.Y[0], t.Y[1], t.Y[2]}), maxY = std::max({t.Y[0], t.Y[1], t.Y[2]});
+  int px0 = static_cast<int>(std::max<std::int64_t>(bounds.x0, floorDiv(minX, SUB)));
+  int px1 = static_cast<int>(std::min<std::int64_t>(bounds.x1 - 1, floorDiv(maxX, SUB)));
+  int py0 = static_cast<int>(std::max<std::int64_t>(bounds.y0, floorDiv(minY, SUB)));
+  int py1 = static_cast<int>(std::min<std::int64_t>(bounds.y1 - 1, floorDiv(maxY, SUB)));
+  if (px0 > px1 || py0 > py1) return;
+
+  Span span;
+  span.texture = texture;
+  span.mode = mode;
+  bool flat = tv[0]->r == tv[1]->r && tv[0]->r == tv[2]->r && tv[0]->g == tv[1]->g && tv[0]->g == tv[2]->g &&
+              tv[0]->b == tv[1]->b && tv[0]->b == tv[2]->b && tv[0]->a == tv[1]->a && tv[0]->a == tv[2]->a;
+  if (flat) {
+    span.flat[0] = tv[0]->r, span.flat[1] = tv[0]->g, span.flat[2] = tv[0]->b, span.flat[3] = tv[0]->a;
+    if (span.flat[3] == 0 && mode != BlendMode::None) return;
+  } else {
+    double r[3], g[3], b[3], a[3];
+    for (int i = 0; i < 3; ++i) r[i] = tv[i]->r, g[i] = tv[i]->g, b[i] = tv[i]->b, a[i] = tv[i]->a;
+    span.r = planeOf(t, r);
+    span.g = planeOf(t, g);
+    span.b = planeOf(t, b);
+    span.a = planeOf(t, a);
+  }
+  if (texture) {
+    double u[3], v[3];
+    for (int i = 0; i < 3; ++i) u[i] = tv[i]->u, v[i] = tv[i]->v;
+    span.u = planeOf(t, u);
+    span.v = planeOf(t, v);
+  }
+  SpanFn fill = pickSpan(texture != nullptr, smoothing, flat);
+
+  const std::int64_t firstX = px0 * SUB + HALF;
+  std::int64_t rowValue[3], step[3];
+  for (int i = 0; i < 3; ++i) {
+    int a = (i + 1) % 3;
+    rowValue[i] = t.A[i] * (firstX - t.X[a]) + t.B[i] * (py0 * SUB + HALF - t.Y[a]) + t.bias[i];
+    step[i] = t.A[i] * SUB;
+  }
+  const std::int64_t lastK = px1 - px0;
+  for (int py = py0; py <= py1; ++py) {
+    std::int64_t kLo = 0, kHi = lastK;
+    bool empty = false;
+    for (int i = 0; i < 3 && !empty; ++i) {
+      std::int64_t r = rowValue[i], s = step[i];
+      if (s > 0) {
+        if (r < 0) kLo = std::max(kLo, ceilDiv(-r, s));
+      } else if (s < 0) {
+        if (r < 0) empty = true;
+        else kHi = std::min(kHi, r / -s);
+      } else if (r < 0) {
+        empty = true;
+      }
+    }
+    if (!empty && kLo <= kHi) {
+      std::uint8_t* row = target.pixels + static_cast<std::size_t>(py) * target.width * 4;
+      fill(span, row, py, px0 + static_cast<int>(kLo), px0 + static_cast<int>(kHi));
+    }
+    for (int i = 0; i < 3; ++i) rowValue[i] += t.B[i] * SUB;
+  }
+}
+
+}  // namespace
+
+void SoftwareRasterizer::drawTriangles(const Target& target, const Bitmap* texture, BlendMode mode,
+                                       const Rectangle* clip, bool smoothing, const ScreenVertex* vertices,
+                                       std::size_t vertexCount, const int* indices, std::size_t indexCount) {
+  IntRect bounds{0, 0, target.width, target.height};
+  if (clip) {
+    auto edge = [](double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -1.0e9, 1.0e9)); };
+    bounds.x0 = std::max(bounds.x0, edge(clip->left()));
+    bounds.y0 = std::max(bounds.y0, edge(clip->top()));
+    bounds.x1 = std::min(bounds.x1, edge(clip->right()));
+    bounds.y1 = std::min(bounds.y1, edge(clip->bottom()));
+  }
+  if (bounds.x0 >= bounds.x1 || bounds.y0 >= bounds.y1) return;
+  if (texture && (texture->empty() || texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4))
+    return;
+  if (mode == BlendMode::Auto) mode = BlendMode::Normal;
+
+  for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
+    int i0 = indices[i], i1 = indices[i + 1], i2 = indices[i + 2];
+    auto valid = [&](int k) { return k >= 0 && static_cast<std::size_t>(k) < vertexCount; };
+    if (!valid(i0) || !valid(i1) || !valid(i2)) continue;
+    const ScreenVertex* tv[3] = {&vertices[i0], &vertices[i1], &vertices[i2]};
+    drawTriangle(target, bounds, texture, mode, smoothing, tv);
+  }
+}
+
+void SoftwareRasterizer::clear(const Target& target, std::uint32_t rgb, double alpha) {
+  int a = static_cast<int>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
+  std::uint8_t c[4] = {static_cast<std::uint8_t>(mul255((rgb >> 16) & 0xFF, a)),
+                       static_cast<std::uint8_t>(mul255((rgb >> 8) & 0xFF, a)),
+                       static_cast<std::uint8_t>(mul255(rgb & 0xFF, a)), static_cast<std::uint8_t>(a)};
+  std::size_t n = static_cast<std::size_t>(target.width) * target.height;
+  std::uint8_t* p = target.pixels;
+  for (std::size_t i = 0; i < n; ++i, p += 4) {
+    p[0] = c[0];
+    p[1] = c[1];
+    p[2] = c[2];
+    p[3] = c[3];
+  }
+}
+
+void SoftwareRasterizer::toStraight(const Target& target, Bitmap& out) {
+  out.width = target.width;
+  out.height = target.height;
+  std::size_t n = static_cast<std::size_t>(target.width) * target.height;
+  out.rgba.resize(n * 4);
+  const std::uint8_t* s = target.pixels;
+  std::uint8_t* d = out.rgba.data();
+  for (std::size_t i = 0; i < n; ++i, s += 4, d += 4) {
+    int a = s[3];
+    if (a == 255) {
+      d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+    } else if (a == 0) {
+      d[0] = d[1] = d[2] = d[3] = 0;
+    } else {
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(std::min(255, (s[c] * 255 + a / 2) / a));
+      d[3] = static_cast<std::uint8_t>(a);
+    }
+  }
+}
+
+}  // namespace engine

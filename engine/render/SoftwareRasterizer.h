@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/geom/Geom.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/BlendMode.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+// Fills textured, vertex-coloured triangles into a target of premultiplied RGBA
+// pixels. Coverage uses exact integer edge functions with 1/256-pixel vertex
+// precision and the top-left rule, so triangles sharing an edge (the two halves of a
+// quad) never draw a pixel twice. Work is limited to the rows and spans each
+// triangle covers inside the target and the clip.
+class SoftwareRasterizer {
+public:
+  struct Target {
+    std::uint8_t* pixels;  // premultiplied RGBA, rows top to bottom
+    int width;
+    int height;
+  };
+
+  // `texture` (straight RGBA) may be null for plain colour. `clip` edges are rounded
+  // to whole pixels.
+  static void drawTriangles(const Target& target, const Bitmap* texture, BlendMode mode, const Rectangle* clip,
+                            bool smoothing, const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
+                            std::size_t indexCount);
+
+  // Fills the target with one colour (0xRRGGBB) and alpha.
+  static void clear(const Target& target, std::uint32_t rgb, double alpha);
+  // Converts the premultiplied target to a straight-alpha bitmap.
+  static void toStraight(const Target& target, Bitmap& out);
+};
+
+}  // namespace engine

@@ -1,0 +1,244 @@
+#include "FortWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace forttest {
+
+namespace fortscale {
+int builtPixels(double designPixels) { return static_cast<int>(designPixels * kHD); }
+}  // namespace fortscale
+
+using namespace fortscale;
+
+namespace {
+
+// Collision categories and masks of the battle.
+constexpr uint16 kEnemyCategory = 2;
+constexpr uint16 kEnemyMask = 236;
+constexpr uint16 kBlockCategory = 4;
+constexpr uint16 kBlockMask = 110;
+constexpr uint16 kGroundCategory = 32;
+constexpr uint16 kGroundMask = 31;
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int32 kVelocityIterations = 20;
+constexpr int32 kPositionIterations = 10;
+
+// The ramp outline, authored at 32 px a metre and centred on its picture.
+constexpr double kRampPixelsPerMetre = 32.0;
+constexpr double kRampPoints[][2] = {{0, 0}, {8, 1}, {60, 34}, {60, 39}, {0, 39}};
+constexpr double kRampAuthoredWidth = 60.0;
+constexpr double kRampAuthoredHeight = 39.0;
+
+float metres(double pixels) { return static_cast<float>(pixels / kPixelsPerMetre); }
+b2Vec2 toMetres(b2Vec2 pixels) { return b2Vec2(metres(pixels.x), metres(pixels.y)); }
+b2Vec2 toPixels(b2Vec2 m) {
+  return b2Vec2(static_cast<float>(m.x * kPixelsPerMetre), static_cast<float>(m.y * kPixelsPerMetre));
+}
+
+bool isRamp(const std::string& type) { return type == "STONE_TRIANGLE" || type == "WOOD_TRIANGLE"; }
+
+// What a shape's contact skin adds beyond its outline: polygons and edges carry one, a circle's
+// radius is its outline.
+float skin(const b2Fixture* fixture) {
+  return fixture->GetShape()->GetType() == b2Shape::e_circle ? 0.0f : fixture->GetShape()->m_radius;
+}
+
+class SurfaceRay : public b2RayCastCallback {
+ public:
+  explicit SurfaceRay(uint16 categories) : categories_(categories) {}
+  float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float fraction) override {
+    if ((fixture->GetFilterData().categoryBits & categories_) == 0) return -1.0f;
+    hit = true;
+    nearest = std::min(nearest, fraction);
+    return fraction;
+  }
+  bool hit = false;
+  float nearest = 1.0f;
+
+ private:
+  uint16 categories_;
+};
+
+}  // namespace
+
+class FortWorld::Listener : public b2ContactListener {
+ public:
+  void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override {
+    const uint16 a = contact->GetFixtureA()->GetFilterData().categoryBits;
+    const uint16 b = contact->GetFixtureB()->GetFilterData().categoryBits;
+    const bool enemyAndBlock = (a == kEnemyCategory && b == kBlockCategory) || (a == kBlockCategory && b == kEnemyCategory);
+    if (enemyAndBlock && impulse->count > 0) largestPush = std::max(largestPush, impulse->normalImpulses[0]);
+  }
+  float largestPush = 0.0f;
+};
+
+FortWorld::FortWorld(const FortLayout& layout, const FortMaterials& materials)
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, 40.0f))), listener_(std::make_unique<Listener>()) {
+  world_->SetAllowSleeping(true);
+  world_->SetContactListener(listener_.get());
+
+  // The battle's ground is a row of two-point edges, one per 30 px sample, with the engine's
+  // default material.
+  b2BodyDef groundDef;
+  b2Body* ground = world_->CreateBody(&groundDef);
+  for (double x = kGroundLeft; x < kGroundRight; x += 30.0) {
+    b2EdgeShape edge;
+    edge.SetTwoSided(b2Vec2(metres(x), 0.0f), b2Vec2(metres(x + 30.0), 0.0f));
+    b2FixtureDef fixture;
+    fixture.shape = &edge;
+    fixture.filter.categoryBits = kGroundCategory;
+    fixture.filter.maskBits = kGroundMask;
+    ground->CreateFixture(&fixture);
+  }
+
+  for (const FortObject& object : layout.blocks()) {
+    const FortMaterial* material = materials.find(object.type);
+    if (!material || object.type == "UNIT") throw std::runtime_error("no block material for type " + object.type);
+
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(static_cast<float>(object.x * kHD), static_cast<float>(object.y * kHD));
+    def.angle = static_cast<float>(object.rotation);
+    b2Body* body = world_->CreateBody(&def);
+
+    b2FixtureDef fixture;
+    fixture.density = static_cast<float>(material->density);
+    fixture.friction = static_cast<float>(material->friction);
+    fixture.restitution = static_cast<float>(material->restitution);
+    fixture.filter.categoryBits = kBlockCategory;
+    fixture.filter.maskBits = kBlockMask;
+
+    b2PolygonShape shape;
+    if (isRamp(object.type)) {
+      // A ramp keeps its outline whatever size its picture is given.
+      b2Vec2 points[5];
+      for (int i = 0; i < 5; ++i) {
+        points[i].Set(static_cast<float>((kRampPoints[i][0] - kRampAuthoredWidth / 2) / kRampPixelsPerMetre),
+                      static_cast<float>((kRampPoints[i][1] - kRampAuthoredHeight / 2) / kRampPixelsPerMetre));
+      }
+      shape.Set(points, 5);
+    } else {
+      shape.SetAsBox(metres(builtPixels(object.width) / 2.0), metres(builtPixels(object.height) / 2.0));
+    }
+    fixture.shape = &shape;
+    body->CreateFixture(&fixture);
+    blocks_.push_back({object.type, body, toPixels(body->GetPosition()), body->GetAngle()});
+  }
+
+  // Enemies: a torso box carrying the mass and two massless circles for the legs and the head.
+  for (const FortObject& object : layout.enemyPositions()) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.fixedRotation = true;
+    def.position.Set(static_cast<float>(object.x * kHD), static_cast<float>(object.y * kHD));
+    b2Body* body = world_->CreateBody(&def);
+
+    b2FixtureDef fixture;
+    fixture.friction = 5.0f;
+    fixture.restitution = 0.0f;
+    fixture.filter.categoryBits = kEnemyCategory;
+    fixture.filter.maskBits = kEnemyMask;
+
+    b2PolygonShape torso;
+    torso.SetAsBox(metres(9 * kHD), metres(30 * kHD), b2Vec2(metres(1 * kHD), metres(5 * kHD)), 0.0f);
+    fixture.shape = &torso;
+    fixture.density = 1.0f;
+    body->CreateFixture(&fixture);
+
+    b2CircleShape legs;
+    legs.m_radius = metres(11 * kHD);
+    legs.m_p.Set(0.0f, metres(45 * kHD));
+    fixture.shape = &legs;
+    fixture.density = 0.0f;
+    body->CreateFixture(&fixture);
+
+    b2CircleShape head;
+    head.m_radius = metres(11 * kHD);
+    head.m_p.Set(0.0f, -metres(35 * kHD));
+    fixture.shape = &head;
+    body->CreateFixture(&fixture);
+
+    enemies_.push_back({"UNIT", body, toPixels(body->GetPosition()), 0.0f});
+  }
+}
+
+FortWorld::~FortWorld() = default;
+
+void FortWorld::stepFrame() {
+  world_->Step(kStep, kVelocityIterations, kPositionIterations);
+  world_->ClearForces();
+  stepped_ = true;
+}
+
+double FortWorld::movedPixels(const FortBody& body) {
+  const b2Vec2 now = toPixels(body.body->GetPosition());
+  return (now - body.start).Length();
+}
+
+double FortWorld::turned(const FortBody& body) { return std::abs(body.body->GetAngle() - body.startAngle); }
+
+b2AABB FortWorld::bounds(const FortBody& block) const {
+  b2AABB box;
+  box.lowerBound.Set(1e9f, 1e9f);
+  box.upperBound.Set(-1e9f, -1e9f);
+  // Blocks carry polygons only: boxes and the ramp outline.
+  for (const b2Fixture* f = block.body->GetFixtureList(); f; f = f->GetNext()) {
+    const b2PolygonShape* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
+    for (int32 i = 0; i < polygon->m_count; ++i) {
+      const b2Vec2 p = toPixels(b2Mul(block.body->GetTransform(), polygon->m_vertices[i]));
+      box.lowerBound = b2Min(box.lowerBound, p);
+      box.upperBound = b2Max(box.upperBound, p);
+    }
+  }
+  return box;
+}
+
+double FortWorld::surfaceBelow(b2Vec2 pointPixels) const {
+  SurfaceRay ray(kBlockCategory | kGroundCategory);
+  const double reach = 2000.0;
+  world_->RayCast(&ray, toMetres(pointPixels), toMetres(pointPixels + b2Vec2(0.0f, static_cast<float>(reach))));
+  return ray.hit ? ray.nearest * reach : -1.0;
+}
+
+bool FortWorld::clearLine(b2Vec2 fromPixels, b2Vec2 toPixels) const {
+  SurfaceRay ray(kBlockCategory);
+  world_->RayCast(&ray, toMetres(fromPixels), toMetres(toPixels));
+  return !ray.hit;
+}
+
+FortOverlap FortWorld::deepestOverlap() {
+  if (stepped_) throw std::logic_error("overlaps are judged before the first step");
+  // A step of no time finds and evaluates the contacts without moving anything.
+  world_->Step(0.0f, kVelocityIterations, kPositionIterations);
+  auto describe = [this](const b2Body* body) -> std::string {
+    for (const FortBody& b : blocks_) {
+      if (b.body == body) return b.type;
+    }
+    for (const FortBody& e : enemies_) {
+      if (e.body == body) return "UNIT";
+    }
+    return "ground";
+  };
+  FortOverlap deepest;
+  for (b2Contact* contact = world_->GetContactList(); contact; contact = contact->GetNext()) {
+    if (!contact->IsTouching()) continue;
+    b2WorldManifold manifold;
+    contact->GetWorldManifold(&manifold);
+    const float skins = skin(contact->GetFixtureA()) + skin(contact->GetFixtureB());
+    for (int32 i = 0; i < contact->GetManifold()->pointCount; ++i) {
+      const double depth = -(manifold.separations[i] + skins) * kPixelsPerMetre;
+      if (depth > deepest.depthPixels) {
+        deepest = {depth, describe(contact->GetFixtureA()->GetBody()), describe(contact->GetFixtureB()->GetBody()),
+                   toPixels(manifold.points[i])};
+      }
+    }
+  }
+  return deepest;
+}
+
+float FortWorld::largestPushOnEnemy() const { return listener_->largestPush; }
+
+}  // namespace forttest

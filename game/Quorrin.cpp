@@ -4,6 +4,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/display/Stage.h"
+#include "game/generic/GoogleServices.h"
 #include "game/main/Game.h"
 #include "game/utils/FileLogger.h"
 
@@ -38,9 +39,6 @@ Quorrin::Quorrin(engine::Engine& engine) : engine_(engine) {
   engine_.runtime().setKeepAwake(true);
   setStageSize(static_cast<int>(engine_.stage().stageWidth()), static_cast<int>(engine_.stage().stageHeight()));
 
-  game_ = std::make_shared<Game>();
-  engine_.stage().addChild(game_);
-
   FileLogger logger;
   FileLogger::log("***GAME STARTED***");
   FileLogger::log("Stage Size: [" + std::to_string(DESIGN_W) + ", " + std::to_string(DESIGN_H) + "]");
@@ -52,12 +50,18 @@ Quorrin::Quorrin(engine::Engine& engine) : engine_(engine) {
   activateListener_ = engine_.runtime().addEventListener(engine::EventType::ACTIVATE, [this](engine::Event&) {
     if (game_) game_->activate();
   });
+
+  // The display starts with the root once the application is set up.
+  game_ = std::make_shared<Game>();
+  engine_.stage().addChild(game_);
 }
 
 Quorrin::~Quorrin() {
   engine_.runtime().removeEventListener(engine::EventType::DEACTIVATE, deactivateListener_);
   engine_.runtime().removeEventListener(engine::EventType::ACTIVATE, activateListener_);
   game_->removeFromParent(true);
+  game_.reset();
+  GoogleServices::shutdown();
 }
 
 }  // namespace quorrin

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Engine.h"
+#include "engine/audio/SilentAudio.h"
+#include "engine/display/Stage.h"
+#include "engine/input/Keyboard.h"
+#include "engine/storage/LocalStorage.h"
+#include "game/Quorrin.h"
+#include "game/generic/Effects.h"
+#include "game/generic/GameData.h"
+#include "game/main/Assets.h"
+#include "game/main/Game.h"
+#include "game/mvc/view/LoadingView.h"
+#include "game/soundlite/MBG.h"
+#include "game/soundlite/MSFX.h"
+#include "game/utils/FileLogger.h"
+
+using namespace quorrin;
+namespace fs = std::filesystem;
+
+namespace {
+class StartUp : public ::testing::Test {
+protected:
+  void SetUp() override {
+    saveDir = fs::temp_directory_path() / "quorrin-startup-test";
+    fs::remove_all(saveDir);
+    GameData::reset();
+    GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
+    Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
+    engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
+    engine::EngineConfig config;
+    config.headless = true;
+    config.width = 1280;
+    config.height = 720;
+    config.clock = clock;
+    engine = std::make_unique<engine::Engine>(config);
+  }
+  void TearDown() override {
+    app.reset();
+    engine.reset();
+    Assets::resetAll();
+    Effects::reset();
+    Music::dispose();
+    MBG::reset();
+    MSFX::reset();
+    Game::resetStatics();
+    GameData::reset();
+    FileLogger::reset();
+    engine::AudioBackend::setCurrent(nullptr);
+    fs::remove_all(saveDir);
+  }
+  void frame() {
+    engine->runtime().advanceFrames(1);
+    ++frameNo;
+  }
+
+  fs::path saveDir;
+  std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
+  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<Quorrin> app;
+  int frameNo = 0;
+};
+}  // namespace
+
+TEST_F(StartUp, CoverProgressInitialisationAndMenuInOrder) {
+  app = std::make_unique<Quorrin>(*engine);
+  Game& game = *app->game();
+  ASSERT_TRUE(game.assets);
+
+  std::vector<std::string> events;
+  int completeFrame = -1;
+  game.assets->addEventListener(Assets::LOADER_COMPLETE, [&](engine::Event&) { events.push_back("LOADER"); });
+  game.assets->addEventListener(Assets::PROGRESS, [&](engine::Event& e) {
+    double p = *e.dataAs<double>();
+    for (double end : {0.2, 0.4, 0.6, 0.8, 1.0})
+      if (std::abs(p - end) < 1e-9) events.push_back("PROGRESS " + std::to_string(end).substr(0, 3));
+  });
+  game.assets->addEventListener(Assets::COMPLETE, [&](engine::Event&) {
+    events.push_back("COMPLETE");
+    completeFrame = frameNo;
+  });
+
+  int initFrame = -1, fadeFrame = -1, startFrame = -1, menuFrame = -1;
+  bool coverSeen = false;
+  for (int i = 0; i < 2000 && menuFrame < 0; ++i) {
+    frame();
+    if (game.loadingView && game.loadingView->stage()) coverSeen = true;
+    if (initFrame < 0 && FileLogger::logString().find("***GAME INITIALIZED***") != std::string::npos) initFrame = frameNo;
+    if (initFrame > 0 && fadeFrame < 0 && game.loadingView->alpha() < 1) fadeFrame = frameNo;
+    if (startFrame < 0 && game.changeToState == Game::MAIN_STATE) startFrame = frameNo;
+    if (menuFrame < 0 && Game::currentState == Game::MAIN_STATE) menuFrame = frameNo;
+  }
+  EXPECT_TRUE(coverSeen);
+  EXPECT_EQ(events, (std::vector<std::string>{"LOADER", "PROGRESS 0.2", "PROGRESS 0.4", "PROGRESS 0.6", "PROGRESS 0.8",
+                                              "PROGRESS 1.0", "COMPLETE"}));
+  ASSERT_GT(completeFrame, 0);
+  EXPECT_EQ(initFrame, completeFrame + 2);
+  EXPECT_EQ(fadeFrame, initFrame + 2);
+  EXPECT_EQ(startFrame, fadeFrame + 29);  // the 0.5 s fade ends on its 30th frame
+  EXPECT_EQ(menuFrame, startFrame + 1);
+  EXPECT_FALSE(game.loadingView->preloader);
+
+  const std::string& log = FileLogger::logString();
+  std::size_t at = 0;
+  for (const char* line : {"***GAME STARTED***", "Stage Size: [720, 480]", "ScaleFactor: (x=1.7777777777777777, y=1.5)",
+                           "***DISPLAY STARTED***", "Version: 1.1.6", "***LOADER LOADED***", "***ASSETS LOADED***",
+                           "***GAME INITIALIZED***"}) {
+    std::size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+    at = found;
+  }
+}
+
+TEST_F(StartUp, BackKeyDuringLoadingDoesNotLeave) {
+  app = std::make_unique<Quorrin>(*engine);
+  for (int i = 0; i < 5; ++i) frame();
+  engine->dispatchKey(engine::Keyboard::BACK, true);
+  EXPECT_FALSE(engine->runtime().exitRequested());
+}

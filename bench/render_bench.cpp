@@ -30,13 +30,15 @@ struct Scene {
       for (int x = 0; x < 256; ++x) {
         int cx = x % 64 - 32, cy = y % 64 - 32;
         int a = std::max(0, 255 - (cx * cx + cy * cy) / 4);
-        pixels.setPixel(x, y, (std::uint32_t(x) << 24) | (std::uint32_t(y) << 16) | (0x80u << 8) | std::uint32_t(a));
+        pixels.setPixel(
+            x, y, (std::uint32_t(x) << 24) | (std::uint32_t(y) << 16) | (0x80u << 8) | std::uint32_t(a));
       }
     atlas = std::make_shared<engine::TextureAtlas>(engine::Texture::fromBitmap(pixels, 1.0, &backend));
     for (int i = 0; i < 16; ++i)
       atlas->addRegion("sprite" + std::to_string(i), {(i % 4) * 64.0, (i / 4) * 64.0, 64, 64});
     for (int i = 0; i < IMAGES; ++i) {
-      auto image = root.addChild(std::make_shared<engine::Image>(atlas->getTexture("sprite" + std::to_string(i % 16))));
+      auto image = root.addChild(
+          std::make_shared<engine::Image>(atlas->getTexture("sprite" + std::to_string(i % 16))));
       image->setPosition((i * 37) % (WIDTH - 32), (i * 53) % (HEIGHT - 32));
       image->setScale(0.5);
       image->setRotation(i * 0.01);

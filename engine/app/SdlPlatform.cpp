@@ -13,6 +13,15 @@ namespace engine {
 SdlPlatform::SdlPlatform(const EngineConfig& config) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("Cannot start the display: ") + SDL_GetError());
+  // SDL falls back to an invisible off-screen driver when there is no display; a
+  // game nobody can see is a failure unless that driver was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  std::string name = driver ? driver : "";
+  if ((name == "offscreen" || name == "dummy" || name == "evdev") && !(asked && name == asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error("Cannot start the display: no display found (set DISPLAY or WAYLAND_DISPLAY)");
+  }
   // Touches and the mouse are told apart by the platform, never merged by SDL.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");

@@ -28,7 +28,8 @@ bool ExtensionContext::isRegistered(const std::string& id) {
   return registry().count(id) > 0;
 }
 
-std::shared_ptr<ExtensionContext> ExtensionContext::create(const std::string& id, const std::string& contextType) {
+std::shared_ptr<ExtensionContext> ExtensionContext::create(const std::string& id,
+                                                           const std::string& contextType) {
   Factory factory;
   {
     std::lock_guard lock(g_registryMutex);

@@ -17,7 +17,8 @@ namespace engine {
 // created and `create` answers nullptr.
 class ExtensionContext : public NativeEventSource {
 public:
-  using Factory = std::function<std::shared_ptr<NativeExtension>(const std::string& contextType, StatusPoster poster)>;
+  using Factory =
+      std::function<std::shared_ptr<NativeExtension>(const std::string& contextType, StatusPoster poster)>;
 
   static void registerExtension(const std::string& id, Factory factory);
   static void unregisterExtension(const std::string& id);

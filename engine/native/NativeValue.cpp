@@ -63,13 +63,20 @@ bool NativeValue::operator==(const NativeValue& o) const {
   if (kind_ != o.kind_) return false;
   switch (kind_) {
     case Kind::None:
-    case Kind::Null: return true;
-    case Kind::Boolean: return bool_ == o.bool_;
-    case Kind::Int: return int_ == o.int_;
-    case Kind::Real: return real_ == o.real_;
-    case Kind::Text: return text_ == o.text_;
-    case Kind::List: return list_ == o.list_;
-    case Kind::Record: return names_ == o.names_ && list_ == o.list_;
+    case Kind::Null:
+      return true;
+    case Kind::Boolean:
+      return bool_ == o.bool_;
+    case Kind::Int:
+      return int_ == o.int_;
+    case Kind::Real:
+      return real_ == o.real_;
+    case Kind::Text:
+      return text_ == o.text_;
+    case Kind::List:
+      return list_ == o.list_;
+    case Kind::Record:
+      return names_ == o.names_ && list_ == o.list_;
   }
   return false;
 }
@@ -77,16 +84,22 @@ bool NativeValue::operator==(const NativeValue& o) const {
 std::string NativeValue::toString() const {
   std::string out;
   switch (kind_) {
-    case Kind::None: return "none";
-    case Kind::Null: return "null";
-    case Kind::Boolean: return bool_ ? "true" : "false";
-    case Kind::Int: return std::to_string(int_);
+    case Kind::None:
+      return "none";
+    case Kind::Null:
+      return "null";
+    case Kind::Boolean:
+      return bool_ ? "true" : "false";
+    case Kind::Int:
+      return std::to_string(int_);
     case Kind::Real: {
       char buf[32];
       std::snprintf(buf, sizeof buf, "%.17g", real_);
       return buf;
     }
-    case Kind::Text: appendQuoted(out, text_); return out;
+    case Kind::Text:
+      appendQuoted(out, text_);
+      return out;
     case Kind::List:
       out += '[';
       for (std::size_t i = 0; i < list_.size(); ++i) {
@@ -111,14 +124,22 @@ std::string NativeValue::toString() const {
 
 const char* NativeValue::kindName(Kind kind) {
   switch (kind) {
-    case Kind::None: return "none";
-    case Kind::Null: return "null";
-    case Kind::Boolean: return "boolean";
-    case Kind::Int: return "int";
-    case Kind::Real: return "real";
-    case Kind::Text: return "text";
-    case Kind::List: return "list";
-    case Kind::Record: return "record";
+    case Kind::None:
+      return "none";
+    case Kind::Null:
+      return "null";
+    case Kind::Boolean:
+      return "boolean";
+    case Kind::Int:
+      return "int";
+    case Kind::Real:
+      return "real";
+    case Kind::Text:
+      return "text";
+    case Kind::List:
+      return "list";
+    case Kind::Record:
+      return "record";
   }
   return "?";
 }

@@ -17,7 +17,8 @@ public:
   static std::shared_ptr<ShareService> create();
 
   virtual ~ShareService() = default;
-  virtual void share(const std::string& picturePath, const std::string& title, const std::string& message) = 0;
+  virtual void share(const std::string& picturePath, const std::string& title,
+                     const std::string& message) = 0;
 };
 
 }  // namespace engine

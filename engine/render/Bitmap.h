@@ -17,7 +17,7 @@ struct Bitmap {
 
   bool empty() const { return width <= 0 || height <= 0; }
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-  std::uint32_t pixel(int x, int y) const;  // 0xRRGGBBAA; 0 outside the bitmap
+  std::uint32_t pixel(int x, int y) const;              // 0xRRGGBBAA; 0 outside the bitmap
   void setPixel(int x, int y, std::uint32_t rrggbbaa);  // ignored outside the bitmap
   bool operator==(const Bitmap&) const = default;
 };

@@ -22,7 +22,9 @@ void boxPass(std::vector<float>& data, int width, int height, int radius, bool h
     for (int i = 0; i < length; ++i) std::copy_n(at(i), 4, &line[static_cast<std::size_t>(i) * 4]);
     float sum[4] = {0, 0, 0, 0};
     // Edges repeat the outermost pixel.
-    auto sample = [&](int i, int c) { return line[static_cast<std::size_t>(std::clamp(i, 0, length - 1)) * 4 + c]; };
+    auto sample = [&](int i, int c) {
+      return line[static_cast<std::size_t>(std::clamp(i, 0, length - 1)) * 4 + c];
+    };
     for (int c = 0; c < 4; ++c)
       for (int k = -radius; k <= radius; ++k) sum[c] += sample(k, c);
     for (int i = 0; i < length; ++i) {
@@ -67,7 +69,8 @@ Bitmap BitmapFilters::glow(const Bitmap& source, std::uint32_t color, int radius
   for (int y = 0; y < source.height; ++y)
     for (int x = 0; x < source.width; ++x) {
       std::uint8_t a = source.rgba[(static_cast<std::size_t>(y) * source.width + x) * 4 + 3];
-      halo.setPixel(x + radius, y + radius, (std::uint32_t{r} << 24) | (std::uint32_t{g} << 16) | (b << 8) | a);
+      halo.setPixel(x + radius, y + radius,
+                    (std::uint32_t{r} << 24) | (std::uint32_t{g} << 16) | (b << 8) | a);
     }
   // Three passes reach three box radii: the halo stays inside the grown border.
   blur(halo, std::max(1, radius / 3), 3);

@@ -23,14 +23,31 @@ TextureHandle HeadlessBackend::createTexture(const Bitmap& pixels) {
 }
 
 TextureHandle HeadlessBackend::createSharedTexture(std::shared_ptr<const Bitmap> pixels) {
-  if (!pixels || pixels->empty()) return 0;
+  if (!pixels || pixels->empty() ||
+      pixels->rgba.size() < static_cast<std::size_t>(pixels->width) * pixels->height * 4)
+    return 0;
   TextureHandle h = nextHandle_++;
   if (nextHandle_ == 0) nextHandle_ = 1;
   textures_[h] = std::move(pixels);
   return h;
 }
 
-void HeadlessBackend::destroyTexture(TextureHandle handle) { textures_.erase(handle); }
+void HeadlessBackend::destroyTexture(TextureHandle handle) {
+  auto it = textures_.find(handle);
+  if (it == textures_.end()) return;
+  premultiplied_.erase(it->second.get());
+  textures_.erase(it);
+}
+
+const Bitmap* HeadlessBackend::premultiplied(const std::shared_ptr<const Bitmap>& pixels) {
+  Premultiplied& entry = premultiplied_[pixels.get()];
+  // A dead source whose address came back is a different picture.
+  if (!entry.pixels || entry.source.lock() != pixels) {
+    entry.source = pixels;
+    entry.pixels = std::make_shared<const Bitmap>(SoftwareRasterizer::premultiply(*pixels));
+  }
+  return entry.pixels.get();
+}
 
 const Bitmap* HeadlessBackend::texturePixels(TextureHandle handle) const {
   auto it = textures_.find(handle);
@@ -46,9 +63,9 @@ void HeadlessBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
   inFrame_ = true;
 }
 
-void HeadlessBackend::drawTriangles(TextureHandle texture, BlendMode mode, const Rectangle* clip, bool smoothing,
-                                    const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
-                                    std::size_t indexCount) {
+void HeadlessBackend::drawTriangles(TextureHandle texture, BlendMode mode, const Rectangle* clip,
+                                    bool smoothing, const ScreenVertex* vertices, std::size_t vertexCount,
+                                    const int* indices, std::size_t indexCount) {
   if (!inFrame_ || vertexCount == 0 || indexCount < 3) return;
   Command cmd;
   if (texture != 0) {
@@ -86,10 +103,12 @@ void HeadlessBackend::rasterize() {
   target_.resize(static_cast<std::size_t>(f.width) * f.height * 4);
   SoftwareRasterizer::Target target{target_.data(), f.width, f.height};
   SoftwareRasterizer::clear(target, f.clearColor, f.clearAlpha);
+  std::erase_if(premultiplied_, [](const auto& entry) { return entry.second.source.expired(); });
   for (const Command& c : f.commands) {
-    SoftwareRasterizer::drawTriangles(target, c.texture.get(), c.mode, c.clipped ? &c.clip : nullptr, c.smoothing,
-                                      f.vertices.data() + c.firstVertex, c.vertexCount, f.indices.data() + c.firstIndex,
-                                      c.indexCount);
+    const Bitmap* texture = c.texture ? premultiplied(c.texture) : nullptr;
+    SoftwareRasterizer::drawTriangles(target, texture, c.mode, c.clipped ? &c.clip : nullptr, c.smoothing,
+                                      f.vertices.data() + c.firstVertex, c.vertexCount,
+                                      f.indices.data() + c.firstIndex, c.indexCount);
   }
   rasterized_ = true;
 }

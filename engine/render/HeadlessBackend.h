@@ -69,6 +69,8 @@ private:
     }
   };
   void rasterize();
+  // The premultiplied copy the rasteriser samples, made once per picture.
+  const Bitmap* premultiplied(const std::shared_ptr<const Bitmap>& pixels);
 
   int width_, height_;
   std::unordered_map<TextureHandle, std::shared_ptr<const Bitmap>> textures_;
@@ -79,6 +81,11 @@ private:
   bool rasterized_ = false;
   bool eager_ = false;
   std::vector<std::uint8_t> target_;  // premultiplied pixels of the finished frame
+  struct Premultiplied {
+    std::weak_ptr<const Bitmap> source;
+    std::shared_ptr<const Bitmap> pixels;
+  };
+  std::unordered_map<const Bitmap*, Premultiplied> premultiplied_;
   std::uint64_t framesFinished_ = 0;
 };
 

@@ -72,8 +72,9 @@ void Painter::transform(const Matrix& local, float alpha, BlendMode mode) {
 void Painter::pushClip(const Rectangle& localRect) {
   State& s = stack_.back();
   const Matrix& m = s.matrix;
-  Point p[4] = {m.transform(localRect.left(), localRect.top()), m.transform(localRect.right(), localRect.top()),
-                m.transform(localRect.left(), localRect.bottom()), m.transform(localRect.right(), localRect.bottom())};
+  Point p[4] = {
+      m.transform(localRect.left(), localRect.top()), m.transform(localRect.right(), localRect.top()),
+      m.transform(localRect.left(), localRect.bottom()), m.transform(localRect.right(), localRect.bottom())};
   double l = p[0].x, r = p[0].x, t = p[0].y, b = p[0].y;
   for (const Point& q : p) {
     l = std::min(l, q.x);
@@ -135,7 +136,8 @@ void Painter::drawTriangles(const Texture* texture, const Vertex* vertices, std:
   const std::size_t whole = indexCount - indexCount % 3;
   for (std::size_t i = 0; i < whole; ++i) {
     // An index past the vertices would read outside the batch: such a triangle is dropped.
-    if (i % 3 == 0 && (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)) {
+    if (i % 3 == 0 &&
+        (indices[i] >= vertexCount || indices[i + 1] >= vertexCount || indices[i + 2] >= vertexCount)) {
       i += 2;
       continue;
     }
@@ -154,8 +156,9 @@ void Painter::flush() {
     batch.vertices.clear();
     return;
   }
-  backend_.drawTriangles(batch.texture, batch.blendMode, batch.clipped ? &batch.clip : nullptr, batch.smoothing,
-                         batch.vertices.data(), batch.vertices.size(), batch.indices.data(), batch.indices.size());
+  backend_.drawTriangles(batch.texture, batch.blendMode, batch.clipped ? &batch.clip : nullptr,
+                         batch.smoothing, batch.vertices.data(), batch.vertices.size(), batch.indices.data(),
+                         batch.indices.size());
   ++drawCalls_;
   batch.vertices.clear();
   batch.indices.clear();

@@ -33,11 +33,11 @@ public:
   Painter& operator=(const Painter&) = delete;
 
   struct State {
-    Matrix matrix;              // object space -> screen pixels
-    float alpha = 1.f;          // multiplied into every vertex
+    Matrix matrix;      // object space -> screen pixels
+    float alpha = 1.f;  // multiplied into every vertex
     BlendMode blendMode = BlendMode::Normal;
     bool clipped = false;
-    Rectangle clip;             // in screen pixels, when clipped
+    Rectangle clip;  // in screen pixels, when clipped
   };
 
   // Starts a frame with one fresh state; `clearColor` is 0xRRGGBB.

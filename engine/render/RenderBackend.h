@@ -47,7 +47,9 @@ public:
   // 0 means the upload failed.
   virtual TextureHandle createTexture(const Bitmap& pixels) = 0;
   // Back ends that can read the kept source pixels directly avoid a copy.
-  virtual TextureHandle createSharedTexture(std::shared_ptr<const Bitmap> pixels) { return createTexture(*pixels); }
+  virtual TextureHandle createSharedTexture(std::shared_ptr<const Bitmap> pixels) {
+    return createTexture(*pixels);
+  }
   virtual void destroyTexture(TextureHandle handle) = 0;
 
   // `clearColor` is 0xRRGGBB; `clearAlpha` 0..1 (off-screen targets may start transparent).

@@ -44,7 +44,8 @@ void RootTexture::setQuadUVs(Vertex quad[4]) const {
 }
 
 void RootTexture::restore(RenderBackend& backend) {
-  auto it = std::find_if(uploads_.begin(), uploads_.end(), [&](const Upload& u) { return u.backend == &backend; });
+  auto it =
+      std::find_if(uploads_.begin(), uploads_.end(), [&](const Upload& u) { return u.backend == &backend; });
   if (it == uploads_.end()) {
     upload(backend);
     return;

@@ -16,9 +16,9 @@ namespace {
 SDL_BlendMode customMode(BlendMode mode) {
   switch (mode) {
     case BlendMode::Screen:
-      return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD,
-                                        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                        SDL_BLENDOPERATION_ADD);
+      return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR,
+                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     case BlendMode::Erase:
       return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                         SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
@@ -26,6 +26,37 @@ SDL_BlendMode customMode(BlendMode mode) {
     default:
       return SDL_BLENDMODE_INVALID;
   }
+}
+
+// GPU filtering mixes straight colours: fully transparent texels take the colour of
+// their visible neighbours, so that edges of scaled pictures do not darken.
+bool bleedEdges(const Bitmap& in, Bitmap& out) {
+  const int w = in.width, h = in.height;
+  bool changed = false;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = &in.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+      if (p[3] != 0) continue;
+      int sum[3] = {0, 0, 0}, n = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const std::uint8_t* q = &in.rgba[(static_cast<std::size_t>(ny) * w + nx) * 4];
+          if (q[3] == 0) continue;
+          sum[0] += q[0], sum[1] += q[1], sum[2] += q[2];
+          ++n;
+        }
+      if (n == 0) continue;
+      if (!changed) {
+        out = in;
+        changed = true;
+      }
+      std::uint8_t* d = &out.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(sum[c] / n);
+    }
+  }
+  return changed;
 }
 
 SDL_BlendMode standardMode(BlendMode mode) {
@@ -73,11 +104,14 @@ int SdlRenderBackend::height() const {
 }
 
 TextureHandle SdlRenderBackend::createTexture(const Bitmap& pixels) {
-  if (pixels.empty()) return 0;
-  SDL_Texture* tex =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+  if (pixels.empty() || pixels.rgba.size() < static_cast<std::size_t>(pixels.width) * pixels.height * 4)
+    return 0;
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       pixels.width, pixels.height);
   if (!tex) return 0;
-  if (SDL_UpdateTexture(tex, nullptr, pixels.rgba.data(), pixels.width * 4) != 0) {
+  Bitmap bled;
+  const Bitmap& upload = bleedEdges(pixels, bled) ? bled : pixels;
+  if (SDL_UpdateTexture(tex, nullptr, upload.rgba.data(), upload.width * 4) != 0) {
     SDL_DestroyTexture(tex);
     return 0;
   }
@@ -99,7 +133,8 @@ void SdlRenderBackend::destroyTexture(TextureHandle handle) {
 void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   Uint8 a = static_cast<Uint8>(std::clamp(clearAlpha, 0.0, 1.0) * 255.0 + 0.5);
-  SDL_SetRenderDrawColor(renderer_, (clearColor >> 16) & 0xFF, (clearColor >> 8) & 0xFF, clearColor & 0xFF, a);
+  SDL_SetRenderDrawColor(renderer_, (clearColor >> 16) & 0xFF, (clearColor >> 8) & 0xFF, clearColor & 0xFF,
+                         a);
   SDL_RenderClear(renderer_);
   hasLastFrame_ = false;
 }
@@ -125,9 +160,9 @@ bool SdlRenderBackend::applyBlendMode(Entry* entry, BlendMode mode) {
   return true;
 }
 
-void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, const Rectangle* clip, bool smoothing,
-                                     const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
-                                     std::size_t indexCount) {
+void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, const Rectangle* clip,
+                                     bool smoothing, const ScreenVertex* vertices, std::size_t vertexCount,
+                                     const int* indices, std::size_t indexCount) {
   if (vertexCount == 0 || indexCount < 3) return;
   Entry* entry = nullptr;
   if (texture != 0) {
@@ -170,8 +205,8 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
       s.color = {v.r, v.g, v.b, v.a};
     }
   }
-  SDL_RenderGeometry(renderer_, entry ? entry->texture : nullptr, out.data(), static_cast<int>(vertexCount), indices,
-                     static_cast<int>(indexCount - indexCount % 3));
+  SDL_RenderGeometry(renderer_, entry ? entry->texture : nullptr, out.data(), static_cast<int>(vertexCount),
+                     indices, static_cast<int>(indexCount - indexCount % 3));
 }
 
 void SdlRenderBackend::endFrame() {

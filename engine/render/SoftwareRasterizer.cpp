@@ -26,47 +26,60 @@ inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
 
-inline int clampIndex(double f, int size) {
-  if (!(f > 0.0)) return 0;
-  if (f >= size - 1) return size - 1;
-  return static_cast<int>(f);
-}
-
 struct Premul {
   int r, g, b, a;
 };
 
-inline Premul fetch(const std::uint8_t* texels, int width, int x, int y) {
+// Texels are premultiplied RGBA. Packed, each byte of a texel is one lane of a 32-bit word.
+inline std::uint32_t load(const std::uint8_t* texels, int width, int x, int y) {
   const std::uint8_t* p = texels + (static_cast<std::size_t>(y) * width + x) * 4;
-  int a = p[3];
-  if (a == 255) return {p[0], p[1], p[2], 255};
-  if (a == 0) return {0, 0, 0, 0};
-  return {mul255(p[0], a), mul255(p[1], a), mul255(p[2], a), a};
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+         (std::uint32_t{p[3]} << 24);
 }
 
-inline Premul sampleNearest(const Bitmap& tex, double u, double v) {
-  int x = clampIndex(std::floor(u * tex.width), tex.width);
-  int y = clampIndex(std::floor(v * tex.height), tex.height);
-  return fetch(tex.rgba.data(), tex.width, x, y);
+inline Premul unpack(std::uint32_t p) {
+  return {static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>((p >> 16) & 0xFF),
+          static_cast<int>(p >> 24)};
 }
 
-inline Premul sampleBilinear(const Bitmap& tex, double u, double v) {
-  double fx = u * tex.width - 0.5, fy = v * tex.height - 0.5;
-  if (!(fx > -1.0e7 && fx < 1.0e7)) fx = 0.0;
-  if (!(fy > -1.0e7 && fy < 1.0e7)) fy = 0.0;
-  double x0f = std::floor(fx), y0f = std::floor(fy);
-  int wx = static_cast<int>((fx - x0f) * 256.0), wy = static_cast<int>((fy - y0f) * 256.0);
-  int x0 = clampIndex(x0f, tex.width), x1 = clampIndex(x0f + 1.0, tex.width);
-  int y0 = clampIndex(y0f, tex.height), y1 = clampIndex(y0f + 1.0, tex.height);
+// Lane-wise a + (b - a) * w / 256 on two lanes at a time; w is 0..256.
+inline std::uint32_t lerpPacked(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  const std::uint32_t iw = 256 - w;
+  std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  return rb | (ag << 8);
+}
+
+// Texel coordinates are 16.16 fixed point; edges clamp.
+constexpr int FRAC_BITS = 16;
+
+inline int clampTexel(std::int64_t t, int size) {
+  if (t < 0) return 0;
+  if (t >= size) return size - 1;
+  return static_cast<int>(t);
+}
+
+inline std::int64_t toFixed(double texels) {
+  return static_cast<std::int64_t>(std::llround(std::clamp(texels, -1.0e9, 1.0e9) * (1 << FRAC_BITS)));
+}
+
+inline Premul sampleNearest(const Bitmap& tex, std::int64_t u, std::int64_t v) {
+  return unpack(load(tex.rgba.data(), tex.width, clampTexel(u >> FRAC_BITS, tex.width),
+                     clampTexel(v >> FRAC_BITS, tex.height)));
+}
+
+// Here `u` and `v` count from the first texel's centre.
+inline Premul sampleBilinear(const Bitmap& tex, std::int64_t u, std::int64_t v) {
+  const std::int64_t xi = u >> FRAC_BITS, yi = v >> FRAC_BITS;
+  const std::uint32_t wx = static_cast<std::uint32_t>((u >> (FRAC_BITS - 8)) & 0xFF);
+  const std::uint32_t wy = static_cast<std::uint32_t>((v >> (FRAC_BITS - 8)) & 0xFF);
   const std::uint8_t* t = tex.rgba.data();
-  Premul p00 = fetch(t, tex.width, x0, y0), p10 = fetch(t, tex.width, x1, y0);
-  Premul p01 = fetch(t, tex.width, x0, y1), p11 = fetch(t, tex.width, x1, y1);
-  int ix = 256 - wx, iy = 256 - wy;
-  auto mix = [&](int c00, int c10, int c01, int c11) {
-    return ((c00 * ix + c10 * wx) * iy + (c01 * ix + c11 * wx) * wy + (1 << 15)) >> 16;
-  };
-  return {mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g), mix(p00.b, p10.b, p01.b, p11.b),
-          mix(p00.a, p10.a, p01.a, p11.a)};
+  const int x0 = clampTexel(xi, tex.width), y0 = clampTexel(yi, tex.height);
+  if (wx == 0 && wy == 0) return unpack(load(t, tex.width, x0, y0));
+  const int x1 = clampTexel(xi + 1, tex.width), y1 = clampTexel(yi + 1, tex.height);
+  std::uint32_t top = lerpPacked(load(t, tex.width, x0, y0), load(t, tex.width, x1, y0), wx);
+  std::uint32_t bottom = lerpPacked(load(t, tex.width, x0, y1), load(t, tex.width, x1, y1), wx);
+  return unpack(lerpPacked(top, bottom, wy));
 }
 
 // Blends a premultiplied source into a premultiplied target pixel.
@@ -158,14 +171,30 @@ struct Span {
   int flat[4];  // the vertex colour when all three agree
 };
 
-template <bool Textured, bool Bilinear, bool Flat>
+// Normal blending of a premultiplied source, the common case, kept inline.
+inline void blendNormal(std::uint8_t* d, Premul s) {
+  if (s.a == 255) {
+    d[0] = static_cast<std::uint8_t>(s.r);
+    d[1] = static_cast<std::uint8_t>(s.g);
+    d[2] = static_cast<std::uint8_t>(s.b);
+    d[3] = 255;
+    return;
+  }
+  const int ia = 255 - s.a;
+  d[0] = static_cast<std::uint8_t>(s.r + mul255(d[0], ia));
+  d[1] = static_cast<std::uint8_t>(s.g + mul255(d[1], ia));
+  d[2] = static_cast<std::uint8_t>(s.b + mul255(d[2], ia));
+  d[3] = static_cast<std::uint8_t>(s.a + mul255(d[3], ia));
+}
+
+template <bool Textured, bool Bilinear, bool Flat, bool Normal>
 void fillSpan(const Span& s, std::uint8_t* row, int py, int x0, int x1) {
-  double u = 0, v = 0, du = 0, dv = 0;
+  std::int64_t u = 0, v = 0, du = 0, dv = 0;
   if constexpr (Textured) {
-    u = s.u.at(x0, py);
-    v = s.v.at(x0, py);
-    du = s.u.gx;
-    dv = s.v.gx;
+    u = toFixed(s.u.at(x0, py));
+    v = toFixed(s.v.at(x0, py));
+    du = toFixed(s.u.gx);
+    dv = toFixed(s.v.gx);
   }
   float r = 0, g = 0, b = 0, a = 0, dr = 0, dg = 0, db = 0, da = 0;
   if constexpr (!Flat) {
@@ -178,6 +207,8 @@ void fillSpan(const Span& s, std::uint8_t* row, int py, int x0, int x1) {
     db = static_cast<float>(s.b.gx);
     da = static_cast<float>(s.a.gx);
   }
+  const bool plainWhite =
+      Flat && s.flat[0] == 255 && s.flat[1] == 255 && s.flat[2] == 255 && s.flat[3] == 255;
   std::uint8_t* d = row + static_cast<std::size_t>(x0) * 4;
   for (int x = x0; x <= x1; ++x, d += 4) {
     int cr, cg, cb, ca;
@@ -195,8 +226,7 @@ void fillSpan(const Span& s, std::uint8_t* row, int py, int x0, int x1) {
       Premul t = Bilinear ? sampleBilinear(*s.texture, u, v) : sampleNearest(*s.texture, u, v);
       u += du;
       v += dv;
-      if (t.a == 0 && s.mode != BlendMode::None) continue;
-      if (cr == 255 && cg == 255 && cb == 255 && ca == 255) {
+      if (plainWhite) {
         src = t;
       } else {
         src.r = mul255(mul255(t.r, cr), ca);
@@ -207,19 +237,28 @@ void fillSpan(const Span& s, std::uint8_t* row, int py, int x0, int x1) {
     } else {
       src = {mul255(cr, ca), mul255(cg, ca), mul255(cb, ca), ca};
     }
-    if (src.a == 0 && s.mode != BlendMode::None) continue;
-    blend(d, src, s.mode);
+    if constexpr (Normal) {
+      if (src.a != 0) blendNormal(d, src);
+    } else {
+      if (src.a != 0 || s.mode == BlendMode::None) blend(d, src, s.mode);
+    }
   }
 }
 
 using SpanFn = void (*)(const Span&, std::uint8_t*, int, int, int);
 
-SpanFn pickSpan(bool textured, bool bilinear, bool flat) {
+template <bool Normal>
+SpanFn pickSpanFor(bool textured, bool bilinear, bool flat) {
   if (textured) {
-    if (bilinear) return flat ? fillSpan<true, true, true> : fillSpan<true, true, false>;
-    return flat ? fillSpan<true, false, true> : fillSpan<true, false, false>;
+    if (bilinear) return flat ? fillSpan<true, true, true, Normal> : fillSpan<true, true, false, Normal>;
+    return flat ? fillSpan<true, false, true, Normal> : fillSpan<true, false, false, Normal>;
   }
-  return flat ? fillSpan<false, false, true> : fillSpan<false, false, false>;
+  return flat ? fillSpan<false, false, true, Normal> : fillSpan<false, false, false, Normal>;
+}
+
+SpanFn pickSpan(bool textured, bool bilinear, bool flat, BlendMode mode) {
+  return mode == BlendMode::Normal ? pickSpanFor<true>(textured, bilinear, flat)
+                                   : pickSpanFor<false>(textured, bilinear, flat);
 }
 
 struct IntRect {
@@ -235,7 +274,9 @@ void drawTriangle(const SoftwareRasterizer::Target& target, const IntRect& bound
     t.X[i] = std::llround(x * SUB);
     t.Y[i] = std::llround(y * SUB);
   }
-  auto edgeArea = [&]() { return (t.X[2] - t.X[1]) * (t.Y[0] - t.Y[1]) - (t.Y[2] - t.Y[1]) * (t.X[0] - t.X[1]); };
+  auto edgeArea = [&]() {
+    return (t.X[2] - t.X[1]) * (t.Y[0] - t.Y[1]) - (t.Y[2] - t.Y[1]) * (t.X[0] - t.X[1]);
+  };
   t.area = edgeArea();
   if (t.area == 0) return;
   if (t.area < 0) {
@@ -277,12 +318,17 @@ void drawTriangle(const SoftwareRasterizer::Target& target, const IntRect& bound
     span.a = planeOf(t, a);
   }
   if (texture) {
+    // Texture coordinates in texels; bilinear sampling counts from texel centres.
+    const double shift = smoothing ? 0.5 : 0.0;
     double u[3], v[3];
-    for (int i = 0; i < 3; ++i) u[i] = tv[i]->u, v[i] = tv[i]->v;
+    for (int i = 0; i < 3; ++i) {
+      u[i] = tv[i]->u * texture->width - shift;
+      v[i] = tv[i]->v * texture->height - shift;
+    }
     span.u = planeOf(t, u);
     span.v = planeOf(t, v);
   }
-  SpanFn fill = pickSpan(texture != nullptr, smoothing, flat);
+  SpanFn fill = pickSpan(texture != nullptr, smoothing, flat, mode);
 
   const std::int64_t firstX = px0 * SUB + HALF;
   std::int64_t rowValue[3], step[3];
@@ -300,8 +346,10 @@ void drawTriangle(const SoftwareRasterizer::Target& target, const IntRect& bound
       if (s > 0) {
         if (r < 0) kLo = std::max(kLo, ceilDiv(-r, s));
       } else if (s < 0) {
-        if (r < 0) empty = true;
-        else kHi = std::min(kHi, r / -s);
+        if (r < 0)
+          empty = true;
+        else
+          kHi = std::min(kHi, r / -s);
       } else if (r < 0) {
         empty = true;
       }
@@ -328,7 +376,8 @@ void SoftwareRasterizer::drawTriangles(const Target& target, const Bitmap* textu
     bounds.y1 = std::min(bounds.y1, edge(clip->bottom()));
   }
   if (bounds.x0 >= bounds.x1 || bounds.y0 >= bounds.y1) return;
-  if (texture && (texture->empty() || texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4))
+  if (texture && (texture->empty() ||
+                  texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4))
     return;
   if (mode == BlendMode::Auto) mode = BlendMode::Normal;
 
@@ -354,6 +403,23 @@ void SoftwareRasterizer::clear(const Target& target, std::uint32_t rgb, double a
     p[2] = c[2];
     p[3] = c[3];
   }
+}
+
+Bitmap SoftwareRasterizer::premultiply(const Bitmap& straight) {
+  Bitmap out;
+  out.width = straight.width;
+  out.height = straight.height;
+  out.rgba.resize(straight.rgba.size());
+  const std::uint8_t* s = straight.rgba.data();
+  std::uint8_t* d = out.rgba.data();
+  for (std::size_t i = 0; i + 3 < straight.rgba.size(); i += 4) {
+    int a = s[i + 3];
+    d[i] = static_cast<std::uint8_t>(mul255(s[i], a));
+    d[i + 1] = static_cast<std::uint8_t>(mul255(s[i + 1], a));
+    d[i + 2] = static_cast<std::uint8_t>(mul255(s[i + 2], a));
+    d[i + 3] = static_cast<std::uint8_t>(a);
+  }
+  return out;
 }
 
 void SoftwareRasterizer::toStraight(const Target& target, Bitmap& out) {

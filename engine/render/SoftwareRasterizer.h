@@ -23,14 +23,16 @@ public:
     int height;
   };
 
-  // `texture` (straight RGBA) may be null for plain colour. `clip` edges are rounded
-  // to whole pixels.
-  static void drawTriangles(const Target& target, const Bitmap* texture, BlendMode mode, const Rectangle* clip,
-                            bool smoothing, const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
-                            std::size_t indexCount);
+  // `texture` holds premultiplied RGBA (see premultiply) and may be null for plain
+  // colour. `clip` edges are rounded to whole pixels.
+  static void drawTriangles(const Target& target, const Bitmap* texture, BlendMode mode,
+                            const Rectangle* clip, bool smoothing, const ScreenVertex* vertices,
+                            std::size_t vertexCount, const int* indices, std::size_t indexCount);
 
   // Fills the target with one colour (0xRRGGBB) and alpha.
   static void clear(const Target& target, std::uint32_t rgb, double alpha);
+  // A premultiplied copy of a straight-alpha picture, as drawTriangles samples it.
+  static Bitmap premultiply(const Bitmap& straight);
   // Converts the premultiplied target to a straight-alpha bitmap.
   static void toStraight(const Target& target, Bitmap& out);
 };

@@ -4,8 +4,8 @@
 
 namespace engine {
 
-SubTexture::SubTexture(std::shared_ptr<const Texture> parent, const Rectangle& region, std::optional<Rectangle> frame,
-                       bool rotated)
+SubTexture::SubTexture(std::shared_ptr<const Texture> parent, const Rectangle& region,
+                       std::optional<Rectangle> frame, bool rotated)
     : parent_(std::move(parent)), region_(region), frame_(frame), rotated_(rotated) {
   if (!parent_) throw std::invalid_argument("a sub-texture needs a parent texture");
 }

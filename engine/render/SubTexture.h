@@ -17,8 +17,8 @@ namespace engine {
 //   region (x and y zero or negative); width() and height() are the frame's size.
 class SubTexture final : public Texture {
 public:
-  SubTexture(std::shared_ptr<const Texture> parent, const Rectangle& region, std::optional<Rectangle> frame = std::nullopt,
-             bool rotated = false);
+  SubTexture(std::shared_ptr<const Texture> parent, const Rectangle& region,
+             std::optional<Rectangle> frame = std::nullopt, bool rotated = false);
 
   double width() const override { return frame_ ? frame_->width : regionWidth(); }
   double height() const override { return frame_ ? frame_->height : regionHeight(); }

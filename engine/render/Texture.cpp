@@ -10,15 +10,18 @@
 namespace engine {
 
 namespace {
-RenderBackend* backendOrCurrent(RenderBackend* backend) { return backend ? backend : RenderBackend::current(); }
+RenderBackend* backendOrCurrent(RenderBackend* backend) {
+  return backend ? backend : RenderBackend::current();
+}
 }  // namespace
 
 std::shared_ptr<Texture> Texture::fromFile(const std::string& path, double scale, RenderBackend* backend) {
   return fromBitmap(PngDecoder::decodeFile(path), scale, backend);
 }
 
-std::shared_ptr<Texture> Texture::fromPngData(const std::vector<std::uint8_t>& png, const std::string& sourceName,
-                                              double scale, RenderBackend* backend) {
+std::shared_ptr<Texture> Texture::fromPngData(const std::vector<std::uint8_t>& png,
+                                              const std::string& sourceName, double scale,
+                                              RenderBackend* backend) {
   return fromBitmap(PngDecoder::decode(png, sourceName), scale, backend);
 }
 
@@ -30,7 +33,8 @@ std::shared_ptr<Texture> Texture::fromBitmap(Bitmap pixels, double scale, Render
 std::shared_ptr<Texture> Texture::empty(double width, double height, double scale, std::uint32_t rgba,
                                         RenderBackend* backend) {
   if (!(scale > 0.0)) throw std::invalid_argument("a texture's scale must be positive");
-  if (!(width * scale <= 16384.0 && height * scale <= 16384.0)) throw std::invalid_argument("texture too large");
+  if (!(width * scale <= 16384.0 && height * scale <= 16384.0))
+    throw std::invalid_argument("texture too large");
   int w = static_cast<int>(std::ceil(std::max(0.0, width) * scale));
   int h = static_cast<int>(std::ceil(std::max(0.0, height) * scale));
   return fromBitmap(Bitmap(w, h, rgba), scale, backend);

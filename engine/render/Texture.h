@@ -30,15 +30,18 @@ public:
   static std::shared_ptr<Texture> fromFile(const std::string& path, double scale = 1.0,
                                            RenderBackend* backend = nullptr);
   // PNG bytes already in memory; `sourceName` names them in errors.
-  static std::shared_ptr<Texture> fromPngData(const std::vector<std::uint8_t>& png, const std::string& sourceName,
-                                              double scale = 1.0, RenderBackend* backend = nullptr);
-  static std::shared_ptr<Texture> fromBitmap(Bitmap pixels, double scale = 1.0, RenderBackend* backend = nullptr);
+  static std::shared_ptr<Texture> fromPngData(const std::vector<std::uint8_t>& png,
+                                              const std::string& sourceName, double scale = 1.0,
+                                              RenderBackend* backend = nullptr);
+  static std::shared_ptr<Texture> fromBitmap(Bitmap pixels, double scale = 1.0,
+                                             RenderBackend* backend = nullptr);
   // A picture of `width` x `height` points filled with one colour (0xRRGGBBAA).
-  static std::shared_ptr<Texture> empty(double width, double height, double scale = 1.0, std::uint32_t rgba = 0,
-                                        RenderBackend* backend = nullptr);
+  static std::shared_ptr<Texture> empty(double width, double height, double scale = 1.0,
+                                        std::uint32_t rgba = 0, RenderBackend* backend = nullptr);
   // A region of `parent` in the parent's points; see SubTexture.
   static std::shared_ptr<Texture> fromTexture(std::shared_ptr<const Texture> parent, const Rectangle& region,
-                                              std::optional<Rectangle> frame = std::nullopt, bool rotated = false);
+                                              std::optional<Rectangle> frame = std::nullopt,
+                                              bool rotated = false);
 
   // Size of the (untrimmed) picture in points.
   virtual double width() const = 0;

@@ -30,8 +30,8 @@ pugi::xml_node parseRoot(pugi::xml_document& doc, const std::string& xml, const 
 }
 
 // A number attribute; `fallback` when absent, an error when present but not a number.
-double number(const pugi::xml_node& node, const char* attr, const std::string& sourceName, const std::string& what,
-              std::optional<double> fallback) {
+double number(const pugi::xml_node& node, const char* attr, const std::string& sourceName,
+              const std::string& what, std::optional<double> fallback) {
   pugi::xml_attribute a = node.attribute(attr);
   if (!a) {
     if (fallback) return *fallback;
@@ -59,7 +59,8 @@ TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture) : texture_(std::mov
   if (!texture_) throw std::invalid_argument("an atlas needs a texture");
 }
 
-TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture, const std::string& xml, const std::string& sourceName)
+TextureAtlas::TextureAtlas(std::shared_ptr<Texture> texture, const std::string& xml,
+                           const std::string& sourceName)
     : texture_(std::move(texture)) {
   if (!texture_) fail(sourceName, "no texture");
   parse(xml, sourceName);
@@ -73,7 +74,8 @@ std::string TextureAtlas::imagePathOf(const std::string& xml, const std::string&
   return path;
 }
 
-std::shared_ptr<TextureAtlas> TextureAtlas::fromFile(const std::string& xmlPath, double scale, RenderBackend* backend) {
+std::shared_ptr<TextureAtlas> TextureAtlas::fromFile(const std::string& xmlPath, double scale,
+                                                     RenderBackend* backend) {
   std::string xml = readText(xmlPath, "atlas");
   std::filesystem::path image = std::filesystem::path(xmlPath).parent_path() / imagePathOf(xml, xmlPath);
   std::shared_ptr<Texture> texture;

@@ -41,8 +41,8 @@ public:
   std::vector<std::string> getNames(const std::string& prefix = "") const;
 
   // Region and frame in points; replaces a region of the same name.
-  void addRegion(const std::string& name, const Rectangle& region, std::optional<Rectangle> frame = std::nullopt,
-                 bool rotated = false);
+  void addRegion(const std::string& name, const Rectangle& region,
+                 std::optional<Rectangle> frame = std::nullopt, bool rotated = false);
   void removeRegion(const std::string& name);
 
   const std::shared_ptr<Texture>& texture() const { return texture_; }

@@ -29,8 +29,8 @@ pugi::xml_node parseRoot(pugi::xml_document& doc, const std::string& xml, const 
   return root;
 }
 
-double number(const pugi::xml_node& node, const char* attr, const std::string& sourceName, const std::string& what,
-              std::optional<double> fallback) {
+double number(const pugi::xml_node& node, const char* attr, const std::string& sourceName,
+              const std::string& what, std::optional<double> fallback) {
   pugi::xml_attribute a = node.attribute(attr);
   if (!a) {
     if (fallback) return *fallback;
@@ -63,7 +63,8 @@ std::string BitmapFont::pageFileOf(const std::string& xml, const std::string& so
   return file;
 }
 
-std::shared_ptr<BitmapFont> BitmapFont::fromFile(const std::string& fntPath, double scale, RenderBackend* backend) {
+std::shared_ptr<BitmapFont> BitmapFont::fromFile(const std::string& fntPath, double scale,
+                                                 RenderBackend* backend) {
   std::ifstream in(fntPath, std::ios::binary);
   if (!in) fail(fntPath, "no such file or not readable");
   std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -77,7 +78,8 @@ std::shared_ptr<BitmapFont> BitmapFont::fromFile(const std::string& fntPath, dou
   return std::make_shared<BitmapFont>(std::move(texture), xml, fntPath);
 }
 
-BitmapFont::BitmapFont(std::shared_ptr<Texture> texture, const std::string& xml, const std::string& sourceName)
+BitmapFont::BitmapFont(std::shared_ptr<Texture> texture, const std::string& xml,
+                       const std::string& sourceName)
     : texture_(std::move(texture)) {
   if (!texture_) fail(sourceName, "no texture");
   pugi::xml_document doc;
@@ -107,7 +109,8 @@ BitmapFont::BitmapFont(std::shared_ptr<Texture> texture, const std::string& xml,
     BitmapChar c;
     c.id = codePoint(node, "id", sourceName, what);
     if (number(node, "page", sourceName, what, 0.0) != 0.0) fail(sourceName, what + " is not on page 0");
-    Rectangle region{number(node, "x", sourceName, what, 0.0) / scale, number(node, "y", sourceName, what, 0.0) / scale,
+    Rectangle region{number(node, "x", sourceName, what, 0.0) / scale,
+                     number(node, "y", sourceName, what, 0.0) / scale,
                      number(node, "width", sourceName, what, 0.0) / scale,
                      number(node, "height", sourceName, what, 0.0) / scale};
     if (region.x < 0 || region.y < 0 || region.width < 0 || region.height < 0 || region.right() > maxW ||

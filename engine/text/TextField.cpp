@@ -96,9 +96,12 @@ void TextField::setBold(bool bold) {
 
 std::string TextField::hAlign() const {
   switch (options_.hAlign) {
-    case HAlign::Left: return "left";
-    case HAlign::Right: return "right";
-    default: return "center";
+    case HAlign::Left:
+      return "left";
+    case HAlign::Right:
+      return "right";
+    default:
+      return "center";
   }
 }
 
@@ -109,9 +112,12 @@ void TextField::setHAlign(const std::string& align) {
 
 std::string TextField::vAlign() const {
   switch (options_.vAlign) {
-    case VAlign::Top: return "top";
-    case VAlign::Bottom: return "bottom";
-    default: return "center";
+    case VAlign::Top:
+      return "top";
+    case VAlign::Bottom:
+      return "bottom";
+    default:
+      return "center";
   }
 }
 
@@ -122,10 +128,14 @@ void TextField::setVAlign(const std::string& align) {
 
 std::string TextField::autoSize() const {
   switch (options_.autoSize) {
-    case AutoSize::Horizontal: return "horizontal";
-    case AutoSize::Vertical: return "vertical";
-    case AutoSize::BothDirections: return "bothDirections";
-    default: return "none";
+    case AutoSize::Horizontal:
+      return "horizontal";
+    case AutoSize::Vertical:
+      return "vertical";
+    case AutoSize::BothDirections:
+      return "bothDirections";
+    default:
+      return "none";
   }
 }
 
@@ -278,7 +288,7 @@ void TextField::buildSystemTexture() const {
   auto font = SystemFont::get(fontName_, static_cast<int>(std::lround(layout_.fontSize)), bold_);
   for (const TextLine& line : layout_.lines) {
     std::u32string chars;
-    for (const PlacedChar& pc : line.chars) chars.push_back(pc.code);
+    for (const PlacedChar& pc : line.chars) chars.push_back(pc.code == U'\t' ? U' ' : pc.code);
     font->drawLine(bitmap, chars, static_cast<int>(std::lround(line.x - left)),
                    static_cast<int>(std::lround(line.y - top)), options_.kerning);
   }
@@ -312,7 +322,8 @@ void TextField::render(Painter& painter) {
       painter.drawTriangles(texture, vertices_.data() + first, count, indices_.data(), count / 4 * 6, smooth);
     }
   } else if (systemTexture_) {
-    painter.drawTriangles(systemTexture_.get(), vertices_.data(), vertices_.size(), indices_.data(), indices_.size());
+    painter.drawTriangles(systemTexture_.get(), vertices_.data(), vertices_.size(), indices_.data(),
+                          indices_.size());
   }
 }
 

@@ -53,10 +53,13 @@ struct LineBuilder {
     hasContent = false;
   }
 
+  // Blanks are kept in the line (a system font draws the line as one text) but add no width.
   void addBlanks(const std::u32string& blanks) {
     for (char32_t c : blanks) {
       auto adv = m.advance(c);
-      pen += m.kern(last, c) + *adv;
+      pen += m.kern(last, c);
+      line.chars.push_back({c, pen});
+      pen += *adv;
       last = c;
     }
   }

@@ -16,7 +16,7 @@ enum class VAlign { Top, Center, Bottom };
 enum class AutoSize { None, Horizontal, Vertical, BothDirections };
 
 struct TextLayoutOptions {
-  double width = 0.0;   // the box
+  double width = 0.0;  // the box
   double height = 0.0;
   double fontSize = 12.0;
   HAlign hAlign = HAlign::Center;
@@ -38,7 +38,7 @@ struct PlacedChar {
 struct TextLine {
   double x = 0.0, y = 0.0;  // in the box
   double width = 0.0;       // pen width without trailing blanks
-  std::vector<PlacedChar> chars;
+  std::vector<PlacedChar> chars;  // every character of the line in order, blanks included
 };
 
 struct TextLayoutResult {

@@ -53,9 +53,13 @@ void GoogleServices::init(std::function<void()> signInSuccessFunc, std::function
 
 void GoogleServices::setGameServicesIDs(const pugi::xml_node& xml) { GameIds::initialize(xml); }
 
-bool GoogleServices::setGameServicesIDsText(const std::string& text) { return GameIds::initializeFromText(text); }
+bool GoogleServices::setGameServicesIDsText(const std::string& text) {
+  return GameIds::initializeFromText(text);
+}
 
-std::string GoogleServices::getGameServicesIdByName(const std::string& name) { return GameIds::getIdByName(name); }
+std::string GoogleServices::getGameServicesIdByName(const std::string& name) {
+  return GameIds::getIdByName(name);
+}
 
 void GoogleServices::gameServicesSignIn() {
   if (!gameServicesInitialized) return;
@@ -99,11 +103,13 @@ void GoogleServices::showAchievements() {
 }
 
 void GoogleServices::revealAchievement(const std::string& id) {
-  if (gameServicesInitialized && submitPlayDataEnabled && gameServices()) gameServices()->Achievements.reveal(id);
+  if (gameServicesInitialized && submitPlayDataEnabled && gameServices())
+    gameServices()->Achievements.reveal(id);
 }
 
 void GoogleServices::unlockAchievement(const std::string& id) {
-  if (gameServicesInitialized && submitPlayDataEnabled && gameServices()) gameServices()->Achievements.unlock(id);
+  if (gameServicesInitialized && submitPlayDataEnabled && gameServices())
+    gameServices()->Achievements.unlock(id);
 }
 
 void GoogleServices::incrementAchievement(const std::string& id, std::int32_t numSteps) {
@@ -115,8 +121,9 @@ void GoogleServices::eventIncrement(const std::string& id, std::int32_t numSteps
   if (gameServicesInitialized && gameServices()) gameServices()->Events.increment(id, numSteps);
 }
 
-void GoogleServices::sendEvent(const std::string& category, const std::string& action, const std::string& label,
-                               std::int32_t value, const std::optional<std::string>& screenName) {
+void GoogleServices::sendEvent(const std::string& category, const std::string& action,
+                               const std::string& label, std::int32_t value,
+                               const std::optional<std::string>& screenName) {
   if (analyticsInitialized) Analytics::sendEvent(category, action, label, value, screenName);
 }
 
@@ -178,7 +185,8 @@ std::int32_t GoogleServices::takePendingVideoReward() {
 }
 
 void GoogleServices::showRewardVideo() {
-  if (supersonicAdsInitialized && supersonicAdAvailable) engine::RewardedVideoNetwork::instance().showRewardedVideo();
+  if (supersonicAdsInitialized && supersonicAdAvailable)
+    engine::RewardedVideoNetwork::instance().showRewardedVideo();
 }
 
 void GoogleServices::onResume() { engine::RewardedVideoNetwork::instance().onResume(); }
@@ -191,8 +199,10 @@ void GoogleServices::openFacebookPage(const std::string& pageId, const std::stri
 
 void GoogleServices::shutdown() {
   googleAPI.reset();
+  // The facade made the network's object on first use; it goes with the facade.
   if (engine::RewardedVideoNetwork::hasInstance())
     engine::RewardedVideoNetwork::instance().removeEventListenersOf(&kVideoListeners);
+  engine::RewardedVideoNetwork::resetInstance();
   g_videoListenersAdded = false;
   g_pendingVideoReward = 0;
   GameIds::clear();

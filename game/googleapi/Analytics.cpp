@@ -39,8 +39,8 @@ bool Analytics::readyToSend() {
 void Analytics::sendEvent(const std::string& category, const std::string& action, const std::string& label,
                           std::int32_t value, const std::optional<std::string>& screenName) {
   if (!readyToSend()) return;
-  GameServices::call("Analytics.sendEvent",
-                     {category, action, label, value, screenName ? NativeValue(*screenName) : NativeValue::null()});
+  GameServices::call("Analytics.sendEvent", {category, action, label, value,
+                                             screenName ? NativeValue(*screenName) : NativeValue::null()});
 }
 
 void Analytics::sendCustomDimension(const std::string& screenName, std::int32_t customDimension,
@@ -49,7 +49,8 @@ void Analytics::sendCustomDimension(const std::string& screenName, std::int32_t 
   GameServices::call("Analytics.sendCustomDimension", {screenName, customDimension, dimensionValue});
 }
 
-void Analytics::sendCustomMetric(const std::string& screenName, std::int32_t customMetric, std::int32_t metricValue) {
+void Analytics::sendCustomMetric(const std::string& screenName, std::int32_t customMetric,
+                                 std::int32_t metricValue) {
   if (!readyToSend()) return;
   GameServices::call("Analytics.sendCustomMetric", {screenName, customMetric, metricValue});
 }

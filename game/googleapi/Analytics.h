@@ -21,7 +21,8 @@ public:
                         std::int32_t value, const std::optional<std::string>& screenName = std::nullopt);
   static void sendCustomDimension(const std::string& screenName, std::int32_t customDimension,
                                   const std::string& dimensionValue);
-  static void sendCustomMetric(const std::string& screenName, std::int32_t customMetric, std::int32_t metricValue);
+  static void sendCustomMetric(const std::string& screenName, std::int32_t customMetric,
+                               std::int32_t metricValue);
   static void sendCustomDimensionMetric(const std::string& screenName, std::int32_t customDimension,
                                         const std::string& dimensionValue, std::int32_t customMetric,
                                         std::int32_t metricValue);

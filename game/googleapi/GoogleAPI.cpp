@@ -25,9 +25,11 @@ NativeValue GoogleAPI::call(const std::string& name, const engine::NativeArgs& a
   return context ? context->call(name, args) : NativeValue();
 }
 
-void GoogleAPI::initGameServices(std::function<void()> signInSuccessListener, std::function<void()> signInFailListener) {
+void GoogleAPI::initGameServices(std::function<void()> signInSuccessListener,
+                                 std::function<void()> signInFailListener) {
   gameServices.reset();
-  gameServices = std::make_unique<GameServices>(context, std::move(signInSuccessListener), std::move(signInFailListener));
+  gameServices = std::make_unique<GameServices>(context, std::move(signInSuccessListener),
+                                                std::move(signInFailListener));
 }
 
 void GoogleAPI::initAnalytics(const std::string& trackerID) {

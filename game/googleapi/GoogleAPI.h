@@ -27,7 +27,8 @@ public:
   GoogleAPI(const GoogleAPI&) = delete;
   GoogleAPI& operator=(const GoogleAPI&) = delete;
 
-  void initGameServices(std::function<void()> signInSuccessListener = {}, std::function<void()> signInFailListener = {});
+  void initGameServices(std::function<void()> signInSuccessListener = {},
+                        std::function<void()> signInFailListener = {});
   void initAnalytics(const std::string& trackerID);
   // `monitorHost`: the web host whose answers tell the ad manager that the internet is there.
   void initAdvertising(const std::string& monitorHost = {});

@@ -13,7 +13,9 @@ const std::string& text(const engine::NativeArgs& args, std::size_t i) {
   static const std::string none;
   return i < args.size() ? args[i].asText() : none;
 }
-std::int32_t whole(const engine::NativeArgs& args, std::size_t i) { return i < args.size() ? args[i].asInt() : 0; }
+std::int32_t whole(const engine::NativeArgs& args, std::size_t i) {
+  return i < args.size() ? args[i].asInt() : 0;
+}
 const char* const kInterstitial = "interstitial";
 }  // namespace
 

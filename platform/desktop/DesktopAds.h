@@ -42,8 +42,8 @@ public:
 private:
   void load(const std::string& id, const std::string& size, const std::string& network);
   void answerLoad(const std::string& id, unsigned serial);
-  void show(const std::string& id, const std::string& size, const std::string& network, const std::string& position,
-            int x, int y);
+  void show(const std::string& id, const std::string& size, const std::string& network,
+            const std::string& position, int x, int y);
   void remove(const std::string& id);
   std::string level(const std::string& id) const;
 

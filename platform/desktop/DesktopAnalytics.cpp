@@ -12,11 +12,16 @@ using engine::NativeValue;
 namespace {
 nlohmann::json toJson(const NativeValue& v) {
   switch (v.kind()) {
-    case NativeValue::Kind::Boolean: return v.asBool();
-    case NativeValue::Kind::Int: return v.asInt();
-    case NativeValue::Kind::Real: return v.asReal();
-    case NativeValue::Kind::Text: return v.asText();
-    default: return nullptr;
+    case NativeValue::Kind::Boolean:
+      return v.asBool();
+    case NativeValue::Kind::Int:
+      return v.asInt();
+    case NativeValue::Kind::Real:
+      return v.asReal();
+    case NativeValue::Kind::Text:
+      return v.asText();
+    default:
+      return nullptr;
   }
 }
 }  // namespace

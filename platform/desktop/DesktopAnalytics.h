@@ -20,7 +20,8 @@ public:
   const std::string& trackerId() const { return trackerId_; }
 
 private:
-  void write(const std::string& hit, const engine::NativeArgs& args, std::initializer_list<const char*> fields);
+  void write(const std::string& hit, const engine::NativeArgs& args,
+             std::initializer_list<const char*> fields);
 
   std::shared_ptr<DesktopHost> host_;
   std::string trackerId_;

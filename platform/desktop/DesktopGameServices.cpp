@@ -21,7 +21,8 @@ std::string scoreText(double score) {
 }
 }  // namespace
 
-std::optional<NativeValue> DesktopGameServices::call(const std::string& name, const engine::NativeArgs& args) {
+std::optional<NativeValue> DesktopGameServices::call(const std::string& name,
+                                                     const engine::NativeArgs& args) {
   DesktopProfile& profile = host_->profile();
   if (name == "startGameServices") {
     signIn(false);
@@ -97,7 +98,9 @@ void DesktopGameServices::showLeaderboard(const std::string& board) {
 void DesktopGameServices::showAchievements() {
   std::vector<std::string> lines;
   for (const auto& [id, a] : achievements_)
-    lines.push_back(id + (a.unlocked ? "  unlocked" : a.steps ? "  " + std::to_string(a.steps) + " steps" : ""));
+    lines.push_back(id + (a.unlocked ? "  unlocked"
+                          : a.steps  ? "  " + std::to_string(a.steps) + " steps"
+                                     : ""));
   if (lines.empty()) lines.push_back("No achievements yet");
   DesktopOverlay& overlay = host_->overlay();
   overlay.showList(ACHIEVEMENTS_PANEL, "ACHIEVEMENTS", std::move(lines),

@@ -23,7 +23,9 @@ void DesktopHost::setNetworkAvailable(bool available) {
   if (auto video = video_.lock()) video->networkChanged();
 }
 
-void DesktopHost::addMonitor(const std::shared_ptr<DesktopReachability>& monitor) { monitors_.push_back(monitor); }
+void DesktopHost::addMonitor(const std::shared_ptr<DesktopReachability>& monitor) {
+  monitors_.push_back(monitor);
+}
 
 void DesktopHost::setVideoNetwork(const std::shared_ptr<DesktopRewardedVideo>& video) { video_ = video; }
 

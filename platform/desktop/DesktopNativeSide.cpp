@@ -55,7 +55,8 @@ std::string DesktopNativeSide::socialPageUrl(const std::string& pageId, const st
 void DesktopNativeSide::openSocialPage(const std::string& pageId, const std::string& pageUsername) {
   const DesktopOptions& options = host_->options();
   const std::string url = socialPageUrl(pageId, pageUsername);
-  if (!options.urlOpener.empty() && options.allowLaunching && !url.empty() && launch(options.urlOpener, url)) return;
+  if (!options.urlOpener.empty() && options.allowLaunching && !url.empty() && launch(options.urlOpener, url))
+    return;
   // No page can be opened here: the visit is played through, away from the game and back.
   host_->deactivateApp();
   host_->overlay().showNotice(SOCIAL_PANEL, "Visiting the social page...");

@@ -26,7 +26,8 @@ struct DpSize {
 };
 
 DpSize dpSize(const std::string& size, double screenDp, double screenHeightDp) {
-  if (size == "smart_banner") return {screenDp, screenHeightDp <= 400 ? 32.0 : screenHeightDp <= 720 ? 50.0 : 90.0};
+  if (size == "smart_banner")
+    return {screenDp, screenHeightDp <= 400 ? 32.0 : screenHeightDp <= 720 ? 50.0 : 90.0};
   if (size == "full_banner") return {468, 60};
   if (size == "leaderboard") return {728, 90};
   if (size == "medium_rectangle") return {300, 250};
@@ -40,8 +41,8 @@ bool fullScreen(DesktopOverlay::Kind kind) {
 }
 }  // namespace
 
-Rectangle DesktopOverlay::bannerRect(const std::string& size, const std::string& position, int offsetX, int offsetY,
-                                     double screenWidth, double screenHeight) {
+Rectangle DesktopOverlay::bannerRect(const std::string& size, const std::string& position, int offsetX,
+                                     int offsetY, double screenWidth, double screenHeight) {
   double scale = std::min(screenWidth / kDesignWidth, screenHeight / kDesignHeight);
   if (scale <= 0) scale = 1;
   DpSize dp = dpSize(size, screenWidth / scale, screenHeight / scale);
@@ -103,7 +104,8 @@ void DesktopOverlay::attach(engine::Engine& engine) {
   display_->renderHandler = engine.runtime().addFrameHandler(engine::Runtime::Phase::Render, [this](double) {
     engine::Engine* eng = display_->engine;
     if (eng->isStarted() || !eng->painter()) return;
-    bool anyFullScreen = std::any_of(panels_.begin(), panels_.end(), [](const Panel& p) { return fullScreen(p.kind); });
+    bool anyFullScreen =
+        std::any_of(panels_.begin(), panels_.end(), [](const Panel& p) { return fullScreen(p.kind); });
     if (!anyFullScreen) return;
     eng->painter()->beginFrame(eng->stage().color());
     eng->stage().renderWithState(*eng->painter());
@@ -124,7 +126,9 @@ void DesktopOverlay::detach() {
 
 bool DesktopOverlay::attached() const { return display_ && display_->runtime->get(); }
 
-std::shared_ptr<engine::Sprite> DesktopOverlay::layer() const { return attached() ? display_->layer : nullptr; }
+std::shared_ptr<engine::Sprite> DesktopOverlay::layer() const {
+  return attached() ? display_->layer : nullptr;
+}
 
 double DesktopOverlay::width() const {
   return attached() ? display_->engine->stage().stageWidth() : kDesignWidth;
@@ -136,12 +140,12 @@ double DesktopOverlay::height() const {
 
 void DesktopOverlay::put(Panel panel) {
   auto it = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& p) { return p.id == panel.id; });
+  std::size_t index = static_cast<std::size_t>(it - panels_.begin());
   if (it != panels_.end())
     *it = std::move(panel);
   else
     panels_.push_back(std::move(panel));
-  const Panel& stored = it != panels_.end() ? *it : panels_.back();
-  if (attached()) drawPanel(stored);
+  if (attached()) drawPanel(panels_[index]);
 }
 
 void DesktopOverlay::showBanner(const std::string& id, const std::string& size, const std::string& position,
@@ -247,7 +251,8 @@ void DesktopOverlay::drawPanel(const Panel& panel) {
   const double scale = std::max(0.5, std::min(W / kDesignWidth, H / kDesignHeight));
   auto sprite = std::make_shared<engine::Sprite>();
   sprite->setName(panel.id);
-  auto text = [&](const std::string& s, double x, double y, double w, double h, double size, std::uint32_t color) {
+  auto text = [&](const std::string& s, double x, double y, double w, double h, double size,
+                  std::uint32_t color) {
     auto field = std::make_shared<engine::TextField>(static_cast<int>(w), static_cast<int>(h), s, "Verdana",
                                                      std::round(size * scale), color);
     field->setPosition(x, y);
@@ -326,7 +331,8 @@ void DesktopOverlay::drawPanel(const Panel& panel) {
       const engine::Touch* touch = touchEvent->getTouch(raw, engine::TouchPhase::ENDED);
       if (!touch) return;
       engine::Point at{touch->globalX(), touch->globalY()};
-      if (at.x >= area.x && at.x <= area.x + area.width && at.y >= area.y && at.y <= area.y + area.height) tap(id);
+      if (at.x >= area.x && at.x <= area.x + area.width && at.y >= area.y && at.y <= area.y + area.height)
+        tap(id);
     });
   }
   display_->sprites[panel.id] = sprite;

@@ -58,7 +58,8 @@ bool connectAndAsk(const HostAddress& a, const addrinfo* ai) {
         ok = true;  // no TLS here: that it takes the connection is the answer
       } else {
         std::string request = "HEAD / HTTP/1.0\r\nHost: " + a.host + "\r\nConnection: close\r\n\r\n";
-        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()) &&
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                static_cast<ssize_t>(request.size()) &&
             waitFor(fd, POLLIN)) {
           char buf[16] = {};
           ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
@@ -86,7 +87,8 @@ bool DesktopReachability::probe(const std::string& webHost) {
   return ok;
 }
 
-DesktopReachability::DesktopReachability(std::shared_ptr<DesktopHost> host, std::string webHost, double pollMs)
+DesktopReachability::DesktopReachability(std::shared_ptr<DesktopHost> host, std::string webHost,
+                                         double pollMs)
     : host_(std::move(host)), webHost_(std::move(webHost)), pollMs_(pollMs) {}
 
 DesktopReachability::~DesktopReachability() { stop(); }

@@ -27,13 +27,13 @@ DesktopServices::~DesktopServices() {
 void DesktopServices::install(bool withExtension) {
   std::shared_ptr<DesktopHost> host = host_;
   if (withExtension)
-    engine::ExtensionContext::registerExtension(DesktopNativeSide::EXTENSION_ID,
-                                                [this, host](const std::string&, engine::StatusPoster poster) {
-                                                  host->setPoster(std::move(poster));
-                                                  auto side = std::make_shared<DesktopNativeSide>(host);
-                                                  nativeSide_ = side;
-                                                  return side;
-                                                });
+    engine::ExtensionContext::registerExtension(
+        DesktopNativeSide::EXTENSION_ID, [this, host](const std::string&, engine::StatusPoster poster) {
+          host->setPoster(std::move(poster));
+          auto side = std::make_shared<DesktopNativeSide>(host);
+          nativeSide_ = side;
+          return side;
+        });
   else
     engine::ExtensionContext::unregisterExtension(DesktopNativeSide::EXTENSION_ID);
   engine::RewardedVideoNetwork::registerProvider([this, host] {

@@ -10,7 +10,9 @@ DesktopOptions ScriptedDesktop::quiet(DesktopOptions options) {
 ScriptedDesktop::ScriptedDesktop(DesktopOptions options, Extension extension)
     : DesktopServices(quiet(std::move(options)), extension == Extension::Present) {}
 
-void ScriptedDesktop::postStatus(const std::string& code, const std::string& level) { host().post(code, level); }
+void ScriptedDesktop::postStatus(const std::string& code, const std::string& level) {
+  host().post(code, level);
+}
 
 bool ScriptedDesktop::closeInterstitial(const std::string& adId) {
   auto side = nativeSide();

@@ -1,10 +1,10 @@
 #include "AssetFiles.h"
 
 #include <png.h>
-#include <pugixml.hpp>
 #include <sys/wait.h>
 #include <vorbis/vorbisfile.h>
 #include <zlib.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <array>

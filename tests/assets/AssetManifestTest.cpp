@@ -1,11 +1,11 @@
-// Every asset the game asks for by name, as the manifest (ASSETS.md) lists it, checked
+// Every asset the game asks for by name, as the asset manifest lists it, checked
 // against the built Assets tree. The characters and the particle configurations come
 // with a later task and are not listed here.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,31 +49,90 @@ std::vector<std::string> blockPictures() {
 // The bucketed groups and the names the game looks up in them.
 const std::map<std::string, std::vector<std::string>>& bucketedNames() {
   static const std::map<std::string, std::vector<std::string>> names = {
-      {"Common", join({"EffectsOn", "EffectsOff", "MusicOn", "MusicOff", "UpgradeHeroWindow", "Coin", "VictoriesIcon",
-                       "AbilityPowerWindow", "AmountDisplay", "CoinPower"},
+      {"Common", join({"EffectsOn", "EffectsOff", "MusicOn", "MusicOff", "UpgradeHeroWindow", "Coin",
+                       "VictoriesIcon", "AbilityPowerWindow", "AmountDisplay", "CoinPower"},
                       pairs({"Cancel", "Accept", "GetCoins", "Back", "UpArrow", "DownArrow"}))},
       {"Main", join({"More"}, pairs({"BuyCoins", "Hero", "Abilities", "Units", "Area", "Quit"}))},
       {"Welcome", join({"Title", "Logo"}, pairs({"Play"}))},
       {"Area", join({"GrassLand", "Woods", "Padlock", "Difficulty1", "AreaUnlockWindow"}, pairs({"Attack"}))},
       {"Hero", join({"StrengthBar", "ArmorBar", "IntellectBar", "TacticsBar", "AttributePoints", "PointIcon"},
                     pairs({"AttributeButton"}))},
-      {"Abilities", {"RageGray", "ArrowBarrageGray", "CannonBallBarrageGray", "ExplosiveShotGray", "Rage",
-                     "ArrowBarrage", "CannonBallBarrage", "ExplosiveShot", "AbilityLevelIcon", "AbilityUpgradeWindow"}},
-      {"Units", join({"Slot", "EmptySlot"}, pairs({"Recruit", "Level1", "Level2", "Level3", "Level4", "Level5"}))},
-      {"Buy", {"BuyButtonIdleFacebook", "BuyButtonPushedFacebook", "BuyButtonIdleFree", "BuyButtonPushedFree",
-               "BuyButtonIdle1", "BuyButtonIdle2", "BuyButtonIdle3", "BuyButtonIdle4", "BuyButtonIdle5",
-               "BuyButtonIdle6", "BuyButtonIdle7", "BuyButtonIdle8", "BuyButtonPushed1", "BuyButtonPushed2",
-               "BuyButtonPushed3", "BuyButtonPushed4", "BuyButtonPushed5", "BuyButtonPushed6", "BuyButtonPushed7",
-               "BuyButtonPushed8", "SliderSlot", "Slider"}},
+      {"Abilities",
+       {"RageGray", "ArrowBarrageGray", "CannonBallBarrageGray", "ExplosiveShotGray", "Rage", "ArrowBarrage",
+        "CannonBallBarrage", "ExplosiveShot", "AbilityLevelIcon", "AbilityUpgradeWindow"}},
+      {"Units",
+       join({"Slot", "EmptySlot"}, pairs({"Recruit", "Level1", "Level2", "Level3", "Level4", "Level5"}))},
+      {"Buy",
+       {"BuyButtonIdleFacebook",
+        "BuyButtonPushedFacebook",
+        "BuyButtonIdleFree",
+        "BuyButtonPushedFree",
+        "BuyButtonIdle1",
+        "BuyButtonIdle2",
+        "BuyButtonIdle3",
+        "BuyButtonIdle4",
+        "BuyButtonIdle5",
+        "BuyButtonIdle6",
+        "BuyButtonIdle7",
+        "BuyButtonIdle8",
+        "BuyButtonPushed1",
+        "BuyButtonPushed2",
+        "BuyButtonPushed3",
+        "BuyButtonPushed4",
+        "BuyButtonPushed5",
+        "BuyButtonPushed6",
+        "BuyButtonPushed7",
+        "BuyButtonPushed8",
+        "SliderSlot",
+        "Slider"}},
       {"More", pairs({"HighScores", "Achievements", "SignIn", "SignOut", "Credits"})},
       {"Game",
-       join(join({"PowerBar", "PowerBarMoving", "PowerBarIcon", "AddPower", "UpgradeArrow", "Coins", "Pause", "Forward",
-                  "UpgradeButton", "UpgradeButtonGlow", "LevelUp", "RageUI", "ArrowBarrageUI", "CannonBallBarrageUI",
-                  "ExplosiveShotUI", "PowerIconUI", "AbilityMask", "AreaCompleteWindow", "CompleteMenu",
-                  "CompleteRestart", "CompleteShare", "Target", "HealthBar", "GreenBar", "RedBar", "AimRange",
-                  "UnitOrb", "PlayerOrb", "Rock", "Arrow", "CrossbowArrow", "Bullet", "Cannonball", "Crate",
-                  "Crate Damaged", "Gunpowder", "Woods Tree", "dust", "cloud", "GrassLand stoneParts",
-                  "Woods stoneParts", "GrassLand woodParts", "Woods woodParts", "crateParts", "explosion", "muzzle",
+       join(join({"PowerBar",
+                  "PowerBarMoving",
+                  "PowerBarIcon",
+                  "AddPower",
+                  "UpgradeArrow",
+                  "Coins",
+                  "Pause",
+                  "Forward",
+                  "UpgradeButton",
+                  "UpgradeButtonGlow",
+                  "LevelUp",
+                  "RageUI",
+                  "ArrowBarrageUI",
+                  "CannonBallBarrageUI",
+                  "ExplosiveShotUI",
+                  "PowerIconUI",
+                  "AbilityMask",
+                  "AreaCompleteWindow",
+                  "CompleteMenu",
+                  "CompleteRestart",
+                  "CompleteShare",
+                  "Target",
+                  "HealthBar",
+                  "GreenBar",
+                  "RedBar",
+                  "AimRange",
+                  "UnitOrb",
+                  "PlayerOrb",
+                  "Rock",
+                  "Arrow",
+                  "CrossbowArrow",
+                  "Bullet",
+                  "Cannonball",
+                  "Crate",
+                  "Crate Damaged",
+                  "Gunpowder",
+                  "Woods Tree",
+                  "dust",
+                  "cloud",
+                  "GrassLand stoneParts",
+                  "Woods stoneParts",
+                  "GrassLand woodParts",
+                  "Woods woodParts",
+                  "crateParts",
+                  "explosion",
+                  "muzzle",
                   "firework"},
                  pairs({"Resume", "Restart", "Stop", "Restart2", "Leave", "AcceptTarget", "CancelTarget"})),
             blockPictures())},
@@ -127,28 +186,33 @@ TEST(AssetManifest, EveryBucketedNameIsInItsGroupInEveryBucket) {
   EXPECT_EQ(expected, 203u * 3) << "the table lost a name";
   std::string list;
   for (const auto& m : missing) list += "\n  " + m;
-  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << expected << " bucketed names are missing:" << list;
+  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << expected
+                               << " bucketed names are missing:" << list;
 }
 
 TEST(AssetManifest, FrameSetsAreNumberedInTheirNamedAtlases) {
-  const std::regex frame("(.*)([0-9]{4})");
   for (const FrameSet& set : kFrameSets) {
     std::vector<std::size_t> counts;
     for (int b = 0; b < 3; ++b) {
-      const fs::path xml = assetsRoot() / "Atlases" / set.group / kBuckets[b] / (std::string(set.atlas[b]) + ".xml");
+      const fs::path xml =
+          assetsRoot() / "Atlases" / set.group / kBuckets[b] / (std::string(set.atlas[b]) + ".xml");
       ASSERT_TRUE(fs::exists(xml)) << "no atlas " << xml;
       std::vector<int> numbers;
       for (const auto& atlas : atlasesIn(xml.parent_path())) {
         if (atlas.name != set.atlas[b]) continue;
         for (const auto& s : atlas.subTextures) {
-          std::smatch m;
-          if (std::regex_match(s.name, m, frame) && m[1] == set.prefix) numbers.push_back(std::stoi(m[2]));
+          const std::string prefix = set.prefix;
+          const bool numbered =
+              s.name.size() == prefix.size() + 4 && s.name.rfind(prefix, 0) == 0 &&
+              std::all_of(s.name.end() - 4, s.name.end(), [](char c) { return c >= '0' && c <= '9'; });
+          if (numbered) numbers.push_back(std::stoi(s.name.substr(prefix.size())));
         }
       }
       std::sort(numbers.begin(), numbers.end());
       ASSERT_FALSE(numbers.empty()) << set.atlas[b] << " holds no frame \"" << set.prefix << "0000\"";
       for (std::size_t i = 0; i < numbers.size(); ++i)
-        EXPECT_EQ(numbers[i], static_cast<int>(i)) << set.atlas[b] << ": frames of " << set.prefix << " skip a number";
+        EXPECT_EQ(numbers[i], static_cast<int>(i))
+            << set.atlas[b] << ": frames of " << set.prefix << " skip a number";
       counts.push_back(numbers.size());
     }
     EXPECT_EQ(counts[0], counts[1]) << set.prefix;
@@ -157,8 +221,12 @@ TEST(AssetManifest, FrameSetsAreNumberedInTheirNamedAtlases) {
   // At 3x each flag has its atlas to itself.
   for (const auto& atlas : atlasesIn(assetsRoot() / "Atlases/Main/3x")) {
     for (const auto& s : atlas.subTextures) {
-      if (atlas.name == "Flags3xBlue") EXPECT_EQ(s.name.rfind("Blue Flag", 0), 0u) << s.name;
-      if (atlas.name == "Flags3xRed") EXPECT_EQ(s.name.rfind("Red Flag", 0), 0u) << s.name;
+      if (atlas.name == "Flags3xBlue") {
+        EXPECT_EQ(s.name.rfind("Blue Flag", 0), 0u) << s.name;
+      }
+      if (atlas.name == "Flags3xRed") {
+        EXPECT_EQ(s.name.rfind("Red Flag", 0), 0u) << s.name;
+      }
     }
   }
 }
@@ -169,9 +237,12 @@ TEST(AssetManifest, SinglePicturesHaveTheSizesTheGameDependsOn) {
     int width, minHeight, maxHeight;
   };
   const Single singles[] = {
-      {"Loader/Preloader.png", 1920, 1280, 100000}, {"Loader/BarBG.png", 0, 1, 100000},
-      {"Loader/BarIN.png", 0, 1, 100000},           {"Loader/BarINMoving.png", 0, 1, 100000},
-      {"MainMenuBG.png", 1920, 1280, 1280},         {"ShareBG.png", 0, 575, 100000},
+      {"Loader/Preloader.png", 1920, 1280, 100000},
+      {"Loader/BarBG.png", 0, 1, 100000},
+      {"Loader/BarIN.png", 0, 1, 100000},
+      {"Loader/BarINMoving.png", 0, 1, 100000},
+      {"MainMenuBG.png", 1920, 1280, 1280},
+      {"ShareBG.png", 0, 575, 100000},
       {"Ground/GrassLand/GrassLandGround.png", 0, 1, 100000},
       {"Ground/GrassLand/GrassLandSurface.png", 0, 40, 64},
       {"Ground/Woods/WoodsGround.png", 0, 1, 100000},
@@ -184,12 +255,15 @@ TEST(AssetManifest, SinglePicturesHaveTheSizesTheGameDependsOn) {
       continue;
     }
     const Png png = readPng(p);
-    if (s.width) EXPECT_EQ(png.width, s.width) << s.path;
+    if (s.width) {
+      EXPECT_EQ(png.width, s.width) << s.path;
+    }
     EXPECT_GE(png.height, s.minHeight) << s.path;
     EXPECT_LE(png.height, s.maxHeight) << s.path;
   }
   if (fs::exists(assetsRoot() / "Loader/BarIN.png") && fs::exists(assetsRoot() / "Loader/BarINMoving.png")) {
-    const Png in = readPng(assetsRoot() / "Loader/BarIN.png"), moving = readPng(assetsRoot() / "Loader/BarINMoving.png");
+    const Png in = readPng(assetsRoot() / "Loader/BarIN.png"),
+              moving = readPng(assetsRoot() / "Loader/BarINMoving.png");
     EXPECT_EQ(in.width, moving.width);
     EXPECT_EQ(in.height, moving.height);
   }
@@ -255,9 +329,10 @@ TEST(AssetManifest, BitmapFontsLoadInEveryBucketWithTheirGlyphs) {
       std::shared_ptr<engine::BitmapFont> font;
       ASSERT_NO_THROW(font = engine::BitmapFont::fromFile(path.string(), b));
       EXPECT_EQ(font->name(), name);
-      // Native size: bucket x the largest size the game asks for, in points the largest.
-      EXPECT_DOUBLE_EQ(font->size() * b, f.nativeSize * b);
-      for (char32_t c : f.glyphs) EXPECT_NE(font->getChar(c), nullptr) << "glyph U+" << std::hex << unsigned(c);
+      // Baked at bucket x the largest size the game draws it at: in points, that size.
+      EXPECT_DOUBLE_EQ(font->size(), f.nativeSize);
+      for (char32_t c : f.glyphs)
+        EXPECT_NE(font->getChar(c), nullptr) << "glyph U+" << std::hex << unsigned(c);
     }
   }
 }
@@ -268,12 +343,37 @@ TEST(AssetManifest, EverySoundIsThere) {
       {"Menu/Sounds", {"Unit upgrade"}},
       {"Menu/Music", {"TitleMusic", "MenuMusic"}},
       {"Game/Sounds",
-       {"Blood Squirt", "Enemy soldier dying", "Enemy Soldier Hit", "Hero soldier dying", "Hero Soldier Hit",
-        "Aim bow", "Aim cannon", "Enemy Aim Rock", "Hero Aim Rock", "Release arrow", "Release bullets",
-        "Release cannon ball", "Release crossbow", "Release rock", "Arrow hits stone", "Arrow hits wood",
-        "Bullet hits stone", "Bullet hits wood", "Cannon ball hits stone", "Cannon ball hits wood", "Rock hits stone",
-        "Rock hits wood", "Projectile hits ground", "Exploding", "Stone block damaged", "Wood block damaged",
-        "Stone block destroy", "Wood block destroy", "Stone block hit", "Wood block hit", "Firework"}},
+       {"Blood Squirt",
+        "Enemy soldier dying",
+        "Enemy Soldier Hit",
+        "Hero soldier dying",
+        "Hero Soldier Hit",
+        "Aim bow",
+        "Aim cannon",
+        "Enemy Aim Rock",
+        "Hero Aim Rock",
+        "Release arrow",
+        "Release bullets",
+        "Release cannon ball",
+        "Release crossbow",
+        "Release rock",
+        "Arrow hits stone",
+        "Arrow hits wood",
+        "Bullet hits stone",
+        "Bullet hits wood",
+        "Cannon ball hits stone",
+        "Cannon ball hits wood",
+        "Rock hits stone",
+        "Rock hits wood",
+        "Projectile hits ground",
+        "Exploding",
+        "Stone block damaged",
+        "Wood block damaged",
+        "Stone block destroy",
+        "Wood block destroy",
+        "Stone block hit",
+        "Wood block hit",
+        "Firework"}},
       {"Game/Music", {"BattleMusic", "BattleDefeatMusic", "BattleVictoryMusic"}},
   };
   std::size_t count = 0;
@@ -312,7 +412,8 @@ TEST(AssetManifest, FortsInflateToTheirSourceLayouts) {
 
 TEST(AssetManifest, BlocksListAndGamesIdsAreShipped) {
   const fs::path blocks = assetsRoot() / "Game/Forts/BlocksList.xml";
-  if (!fs::exists(sourcesRoot() / "forts/BlocksList.xml")) GTEST_SKIP() << "BlocksList.xml is not written yet";
+  if (!fs::exists(sourcesRoot() / "forts/BlocksList.xml"))
+    GTEST_SKIP() << "BlocksList.xml is not written yet";
   ASSERT_TRUE(fs::exists(blocks));
   EXPECT_EQ(readFile(blocks), readFile(sourcesRoot() / "forts/BlocksList.xml"));
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,7 +29,7 @@ namespace {
 class StartUp : public ::testing::Test {
 protected:
   void SetUp() override {
-    saveDir = fs::temp_directory_path() / "quorrin-startup-test";
+    saveDir = fs::temp_directory_path() / ("quorrin-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(::getpid()));
     fs::remove_all(saveDir);
     GameData::reset();
     GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));

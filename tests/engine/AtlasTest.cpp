@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "RenderTestSupport.h"
 #include "engine/render/SubTexture.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureAtlas.h"
-#include "RenderTestSupport.h"
 
 using namespace engine;
 
@@ -80,20 +80,28 @@ TEST(TextureAtlas, BadFilesGiveErrorsNamingThem) {
   };
   const std::vector<Case> cases = {
       {"missing description", "missing.xml", "", "no such file"},
-      {"malformed XML", "broken.xml", "<TextureAtlas imagePath=\"tiny_atlas.png\"><SubTexture name=", "offset"},
+      {"malformed XML", "broken.xml",
+       "<TextureAtlas imagePath=\"tiny_atlas.png\"><SubTexture name=", "offset"},
       {"wrong root", "root.xml", "<Atlas imagePath=\"tiny_atlas.png\"/>", "no TextureAtlas"},
       {"no imagePath", "nopath.xml", "<TextureAtlas/>", "no imagePath"},
       {"missing picture", "nopic.xml", atlasXml("gone.png", ""), "gone.png"},
       {"truncated picture", "trunc.xml", atlasXml("truncated.png", ""), "truncated.png"},
-      {"bad number", "number.xml", atlasXml("tiny_atlas.png", "<SubTexture name=\"a\" x=\"1px\" y=\"0\" width=\"1\" height=\"1\"/>"), "bad x"},
-      {"missing size", "size.xml", atlasXml("tiny_atlas.png", "<SubTexture name=\"a\" x=\"0\" y=\"0\" width=\"1\"/>"), "no height"},
-      {"outside the picture", "outside.xml", atlasXml("tiny_atlas.png", "<SubTexture name=\"a\" x=\"10\" y=\"0\" width=\"8\" height=\"1\"/>"), "outside"},
-      {"nameless region", "nameless.xml", atlasXml("tiny_atlas.png", "<SubTexture x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>"), "no name"},
+      {"bad number", "number.xml",
+       atlasXml("tiny_atlas.png", "<SubTexture name=\"a\" x=\"1px\" y=\"0\" width=\"1\" height=\"1\"/>"),
+       "bad x"},
+      {"missing size", "size.xml",
+       atlasXml("tiny_atlas.png", "<SubTexture name=\"a\" x=\"0\" y=\"0\" width=\"1\"/>"), "no height"},
+      {"outside the picture", "outside.xml",
+       atlasXml("tiny_atlas.png", "<SubTexture name=\"a\" x=\"10\" y=\"0\" width=\"8\" height=\"1\"/>"),
+       "outside"},
+      {"nameless region", "nameless.xml",
+       atlasXml("tiny_atlas.png", "<SubTexture x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>"), "no name"},
   };
   for (const Case& c : cases) {
     std::string path = c.content.empty() ? dir.file(c.file) : dir.write(c.file, c.content);
     std::string message = rendertest::errorOf([&] { TextureAtlas::fromFile(path); });
-    EXPECT_NE(message.find("cannot read atlas '" + path + "'"), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find("cannot read atlas '" + path + "'"), std::string::npos)
+        << c.what << ": " << message;
     EXPECT_NE(message.find(c.expectedPart), std::string::npos) << c.what << ": " << message;
   }
 }

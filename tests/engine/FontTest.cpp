@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "RenderTestSupport.h"
 #include "engine/render/Texture.h"
 #include "engine/text/BitmapFont.h"
 #include "engine/text/FontRegistry.h"
-#include "RenderTestSupport.h"
 
 using namespace engine;
 
@@ -60,9 +60,10 @@ TEST(BitmapFont, BadFilesGiveErrorsNamingThem) {
   const std::string picture = rendertest::readText(rendertest::dataPath("font/tiny_font.png"));
   dir.write("tiny_font.png", picture);
   dir.write("truncated.png", picture.substr(0, picture.size() - 30));
-  auto fnt = [](const std::string& page, const std::string& chars, const std::string& common = "lineHeight=\"12\"") {
-    return "<font><info face=\"F\" size=\"10\"/><common " + common + "/><pages><page id=\"0\" file=\"" + page +
-           "\"/></pages><chars>" + chars + "</chars></font>";
+  auto fnt = [](const std::string& page, const std::string& chars,
+                const std::string& common = "lineHeight=\"12\"") {
+    return "<font><info face=\"F\" size=\"10\"/><common " + common + "/><pages><page id=\"0\" file=\"" +
+           page + "\"/></pages><chars>" + chars + "</chars></font>";
   };
   const std::string glyph = "<char id=\"65\" x=\"0\" y=\"0\" width=\"5\" height=\"7\" xadvance=\"6\"/>";
   struct Case {
@@ -76,16 +77,24 @@ TEST(BitmapFont, BadFilesGiveErrorsNamingThem) {
       {"malformed XML", "broken.fnt", "<font><info face=\"F\" size=\"10\"/><common lineHeight=", "offset"},
       {"missing page picture", "nopage.fnt", fnt("gone.png", glyph), "gone.png"},
       {"truncated page picture", "trunc.fnt", fnt("truncated.png", glyph), "truncated.png"},
-      {"glyph outside the page", "outside.fnt", fnt("tiny_font.png", "<char id=\"65\" x=\"126\" y=\"0\" width=\"5\" height=\"7\" xadvance=\"6\"/>"), "outside"},
-      {"bad number", "number.fnt", fnt("tiny_font.png", "<char id=\"65\" x=\"0\" y=\"0\" width=\"five\" height=\"7\" xadvance=\"6\"/>"), "bad width"},
+      {"glyph outside the page", "outside.fnt",
+       fnt("tiny_font.png", "<char id=\"65\" x=\"126\" y=\"0\" width=\"5\" height=\"7\" xadvance=\"6\"/>"),
+       "outside"},
+      {"bad number", "number.fnt",
+       fnt("tiny_font.png", "<char id=\"65\" x=\"0\" y=\"0\" width=\"five\" height=\"7\" xadvance=\"6\"/>"),
+       "bad width"},
       {"no glyphs", "empty.fnt", fnt("tiny_font.png", ""), "no glyphs"},
-      {"several pages", "pages.fnt", fnt("tiny_font.png", glyph, "lineHeight=\"12\" pages=\"2\""), "more than one page"},
-      {"no common element", "common.fnt", "<font><info face=\"F\" size=\"10\"/><pages><page id=\"0\" file=\"tiny_font.png\"/></pages></font>", "no common"},
+      {"several pages", "pages.fnt", fnt("tiny_font.png", glyph, "lineHeight=\"12\" pages=\"2\""),
+       "more than one page"},
+      {"no common element", "common.fnt",
+       "<font><info face=\"F\" size=\"10\"/><pages><page id=\"0\" file=\"tiny_font.png\"/></pages></font>",
+       "no common"},
   };
   for (const Case& c : cases) {
     std::string path = c.content.empty() ? dir.file(c.file) : dir.write(c.file, c.content);
     std::string message = rendertest::errorOf([&] { BitmapFont::fromFile(path); });
-    EXPECT_NE(message.find("cannot read font '" + path + "'"), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find("cannot read font '" + path + "'"), std::string::npos)
+        << c.what << ": " << message;
     EXPECT_NE(message.find(c.expectedPart), std::string::npos) << c.what << ": " << message;
   }
 }

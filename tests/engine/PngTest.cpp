@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "RenderTestSupport.h"
 #include "engine/files/PngDecoder.h"
 #include "engine/files/PngEncoder.h"
-#include "RenderTestSupport.h"
 
 using namespace engine;
 
@@ -16,8 +16,9 @@ Bitmap pattern(int w, int h) {
   Bitmap b(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      b.setPixel(x, y, (std::uint32_t(x * 37 % 256) << 24) | (std::uint32_t(y * 53 % 256) << 16) |
-                           (std::uint32_t((x ^ y) * 11 % 256) << 8) | std::uint32_t((x + y * 3) % 256));
+      b.setPixel(x, y,
+                 (std::uint32_t(x * 37 % 256) << 24) | (std::uint32_t(y * 53 % 256) << 16) |
+                     (std::uint32_t((x ^ y) * 11 % 256) << 8) | std::uint32_t((x + y * 3) % 256));
   return b;
 }
 
@@ -62,13 +63,16 @@ TEST(Png, BadFilesGiveErrorsNamingThem) {
       {"missing", dir.file("missing.png")},
       {"empty", dir.write("empty.png", std::string())},
       {"not a PNG", dir.write("text.png", std::string("GIF89a, honestly"))},
-      {"truncated header", dir.write("header.png", std::vector<std::uint8_t>(good.begin(), good.begin() + 20))},
-      {"truncated pixels", dir.write("half.png", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2))},
+      {"truncated header",
+       dir.write("header.png", std::vector<std::uint8_t>(good.begin(), good.begin() + 20))},
+      {"truncated pixels",
+       dir.write("half.png", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2))},
       {"corrupt pixels", dir.write("corrupt.png", corrupt)},
   };
   for (const Case& c : cases) {
     std::string message = rendertest::errorOf([&] { PngDecoder::decodeFile(c.path); });
-    EXPECT_NE(message.find("cannot read image '" + c.path + "'"), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find("cannot read image '" + c.path + "'"), std::string::npos)
+        << c.what << ": " << message;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "RenderTestSupport.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
@@ -10,7 +11,6 @@
 #include "engine/files/PngEncoder.h"
 #include "engine/render/BitmapFilters.h"
 #include "engine/render/Texture.h"
-#include "RenderTestSupport.h"
 
 using namespace engine;
 using rendertest::pixelIs;

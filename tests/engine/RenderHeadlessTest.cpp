@@ -3,12 +3,12 @@
 #include <memory>
 #include <numbers>
 
+#include "RenderTestSupport.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureAtlas.h"
-#include "RenderTestSupport.h"
 
 using namespace engine;
 using rendertest::pixelIs;
@@ -23,7 +23,8 @@ protected:
     painter->endFrame();
     return frame();
   }
-  std::shared_ptr<Quad> quad(double x, double y, double w, double h, std::uint32_t color, double alpha = 1.0) {
+  std::shared_ptr<Quad> quad(double x, double y, double w, double h, std::uint32_t color,
+                             double alpha = 1.0) {
     auto q = std::make_shared<Quad>(w, h, color);
     q->setPosition(x, y);
     q->setAlpha(alpha);

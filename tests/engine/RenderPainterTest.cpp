@@ -5,13 +5,13 @@
 #include <numbers>
 #include <string>
 
+#include "RenderTestSupport.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
 #include "engine/render/BlendMode.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureAtlas.h"
-#include "RenderTestSupport.h"
 
 using namespace engine;
 using rendertest::HeadlessScene;
@@ -170,8 +170,8 @@ TEST_F(PainterTest, UnusableInputDrawsNothing) {
 }
 
 TEST(BlendModeNames, RoundTripAndUnknownNames) {
-  for (BlendMode m : {BlendMode::Auto, BlendMode::Normal, BlendMode::Add, BlendMode::Multiply, BlendMode::Screen,
-                      BlendMode::Erase, BlendMode::None})
+  for (BlendMode m : {BlendMode::Auto, BlendMode::Normal, BlendMode::Add, BlendMode::Multiply,
+                      BlendMode::Screen, BlendMode::Erase, BlendMode::None})
     EXPECT_EQ(blendModeFromName(blendModeName(m)), m) << blendModeName(m);
   EXPECT_STREQ(blendModeName(BlendMode::Multiply), "multiply");
   EXPECT_EQ(blendModeFromName("bogus"), BlendMode::Normal);

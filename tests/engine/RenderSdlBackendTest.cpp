@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "RenderTestSupport.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
@@ -11,7 +12,6 @@
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureRegistry.h"
-#include "RenderTestSupport.h"
 
 using namespace engine;
 using rendertest::pixelIs;

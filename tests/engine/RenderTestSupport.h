@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <unistd.h>
+#include <cstdint>
 
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
-#include <stdexcept>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,9 @@
 
 namespace rendertest {
 
-inline std::string dataPath(const std::string& relative) { return std::string(QUORRIN_TEST_DATA) + "/" + relative; }
+inline std::string dataPath(const std::string& relative) {
+  return std::string(QUORRIN_TEST_DATA) + "/" + relative;
+}
 
 // A colour within `tolerance` per channel of the expected 0xRRGGBBAA.
 inline ::testing::AssertionResult pixelIs(const engine::Bitmap& bitmap, int x, int y, std::uint32_t expected,

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "RenderTestSupport.h"
 #include "engine/display/Sprite.h"
 #include "engine/render/TextureRegistry.h"
 #include "engine/text/BitmapFont.h"
 #include "engine/text/FontRegistry.h"
 #include "engine/text/TextField.h"
-#include "RenderTestSupport.h"
+#include "engine/text/Utf8.h"
 
 using namespace engine;
 using rendertest::pixelIs;
@@ -54,10 +55,10 @@ TEST_F(TextFieldTest, SizeTableOfKnownTexts) {
     double width, height;
   };
   const Row rows[] = {
-      {"A", 10, true, 6, 12},         {"AB", 10, true, 12, 12},     {"AV", 10, true, 10, 12},
-      {"AV", 10, false, 12, 12},      {"A B", 10, true, 15, 12},    {"A B ", 10, true, 15, 12},
-      {"Wi", 10, true, 10, 12},       {"A\nBBB", 10, true, 18, 24}, {"A\n", 10, true, 6, 24},
-      {"AB", 20, true, 24, 24},       {"AB", 5, true, 6, 6},        {"", 10, true, 0, 0},
+      {"A", 10, true, 6, 12},    {"AB", 10, true, 12, 12},     {"AV", 10, true, 10, 12},
+      {"AV", 10, false, 12, 12}, {"A B", 10, true, 15, 12},    {"A B ", 10, true, 15, 12},
+      {"Wi", 10, true, 10, 12},  {"A\nBBB", 10, true, 18, 24}, {"A\n", 10, true, 6, 24},
+      {"AB", 20, true, 24, 24},  {"AB", 5, true, 6, 6},        {"", 10, true, 0, 0},
       {"A~B", 10, true, 12, 12},  // a glyph the font lacks takes no room
   };
   for (const Row& r : rows) {
@@ -94,8 +95,11 @@ TEST_F(TextFieldTest, AlignsEachLineInTheBox) {
     const char* v;
     double x, y;
   };
-  const Case cases[] = {{"left", "top", 0, 0},       {"center", "center", 44, 19}, {"right", "bottom", 88, 38},
-                        {"left", "bottom", 0, 38},   {"right", "top", 88, 0}};
+  const Case cases[] = {{"left", "top", 0, 0},
+                        {"center", "center", 44, 19},
+                        {"right", "bottom", 88, 38},
+                        {"left", "bottom", 0, 38},
+                        {"right", "top", 88, 0}};
   for (const Case& c : cases) {
     auto tf = field(100, 50, "AB");
     tf->setHAlign(c.h);
@@ -258,12 +262,48 @@ TEST_F(TextFieldTest, SystemFontRendersIntoATexture) {
   EXPECT_EQ(TextureRegistry::liveCount(), textures - 1);
 }
 
+TEST_F(TextFieldTest, SystemFontKeepsTheBlanksOfALine) {
+  Sprite root;
+  auto tf = root.addChild(std::make_shared<TextField>(0, 0, "W      W", "Verdana", 20, 0xFFFFFF));
+  tf->setAutoSize("bothDirections");
+  Bitmap f = draw(root);
+  int left = f.width, right = -1;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x)
+      if ((f.pixel(x, y) >> 24) > 128) left = std::min(left, x), right = std::max(right, x);
+  ASSERT_GE(right, left);
+  EXPECT_GT(right - left + 1, 0.75 * tf->textBounds().width);  // about half without the blanks
+}
+
 TEST_F(TextFieldTest, SystemFontAutoScale) {
   TextField tf(60, 20, "A rather long line of text", "Verdana", 20, 0);
   tf.setAutoScale(true);
   EXPECT_LT(tf.drawnFontSize(), 20);
   EXPECT_GE(tf.drawnFontSize(), 1);
   EXPECT_LE(tf.textBounds().height, 20.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextUtf8, DecodesAndMarksBrokenBytes) {
+  struct Case {
+    std::string bytes;
+    std::u32string code;
+  };
+  const Case cases[] = {
+      {"A\xC3\xA9", U"A\u00E9"},
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80", U"\u20AC\U0001F600"},
+      {"\xFF"
+       "A",
+       U"\uFFFDA"},
+      {"\xE2\x82", U"\uFFFD\uFFFD"},            // cut short
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(decodeUtf8(c.bytes), c.code);
+  EXPECT_EQ(encodeUtf8(U"A\u00E9\u20AC\U0001F600"), "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "RenderTestSupport.h"
 #include "engine/display/Image.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/Painter.h"
@@ -9,7 +10,6 @@
 #include "engine/render/SubTexture.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureRegistry.h"
-#include "RenderTestSupport.h"
 
 using namespace engine;
 using rendertest::pixelIs;

@@ -135,7 +135,8 @@ TEST_F(Ads, FailedLoadOnlineIsRetriedAfterAGrowingPauseResetByALoad) {
     frame();
     EXPECT_EQ(callsFor("ext_load", "PAUSE_BANNER"), 0) << "not at once";
     double start = runtime.nowMs();
-    while (callsFor("ext_load", "PAUSE_BANNER") == 0 && runtime.nowMs() - start < 120000) runtime.advanceTime(100);
+    while (callsFor("ext_load", "PAUSE_BANNER") == 0 && runtime.nowMs() - start < 120000)
+      runtime.advanceTime(100);
     pauses.push_back(std::round((runtime.nowMs() - start) / 1000));
   }
   EXPECT_EQ(pauses, (std::vector<double>{2, 4, 8, 16, 32, 60, 60}));
@@ -225,8 +226,9 @@ TEST_F(Ads, MisuseThrowsWithItsMessage) {
     AdBanner outside(some, "X");
     FAIL() << "no error";
   } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(),
-                 "Please use Advertising.getBanner or Advertisting.getInterstitial to create instance of ads");
+    EXPECT_STREQ(
+        e.what(),
+        "Please use Advertising.getBanner or Advertisting.getInterstitial to create instance of ads");
   }
   AdSettings none;
   try {
@@ -253,8 +255,8 @@ TEST_F(Ads, StaticOperationsOnUnknownIdsOnlyTrace) {
   Advertising::showInterstitial("NOPE");
   EXPECT_EQ(native->count("ext_show"), 0);
   EXPECT_EQ(traces, (std::vector<std::string>{"[Advertising] Banner id NOPE not exist",
-                                               "[Advertising] No interstitial exist",
-                                               "[Advertising] Intersitial id NOPE not exist"}));
+                                              "[Advertising] No interstitial exist",
+                                              "[Advertising] Intersitial id NOPE not exist"}));
 }
 
 TEST_F(Ads, BackfillUnitIdIsItsLinkForTheDevice) {

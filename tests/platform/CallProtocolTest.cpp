@@ -10,6 +10,7 @@
 #include "game/googleapi/Analytics.h"
 #include "game/googleapi/ads/core/Advertising.h"
 #include "game/googleapi/gameservices/GameServices.h"
+#include "game/googleapi/rating/Rating.h"
 
 using namespace quorrin;
 using servicestest::ServicesTest;
@@ -56,11 +57,13 @@ TEST_F(CallProtocol, EveryCallHasItsNameAndArgumentKinds) {
       {"Events.getEventsDetails", [] { services().Events.getEventsDetails(); }, "null"},
       {"Analytics.createTracker", [] { Analytics::createTracker("UA-1"); }, "text"},
       {"Analytics.sendEvent", [] { Analytics::sendEvent("c", "a", "l", 1); }, "text,text,text,int,null"},
-      {"Analytics.sendEvent", [] { Analytics::sendEvent("c", "a", "l", 1, "Screen"); }, "text,text,text,int,text"},
-      {"Analytics.sendCustomDimension", [] { Analytics::sendCustomDimension("Buy", 1, "2"); }, "text,int,text"},
+      {"Analytics.sendEvent", [] { Analytics::sendEvent("c", "a", "l", 1, "Screen"); },
+       "text,text,text,int,text"},
+      {"Analytics.sendCustomDimension", [] { Analytics::sendCustomDimension("Buy", 1, "2"); },
+       "text,int,text"},
       {"Analytics.sendCustomMetric", [] { Analytics::sendCustomMetric("Buy", 1, 1); }, "text,int,int"},
-      {"Analytics.sendCustomDimensionMetric", [] { Analytics::sendCustomDimensionMetric("Buy", 1, "2", 1, 1); },
-       "text,int,text,int,int"},
+      {"Analytics.sendCustomDimensionMetric",
+       [] { Analytics::sendCustomDimensionMetric("Buy", 1, "2", 1, 1); }, "text,int,text,int,int"},
       {"ext_testMode", [] { Advertising::setTestMode(true); }, "boolean"},
       {"ext_load", [] { Advertising::getBanner(GoogleServices::MENU_BANNER)->next(); },
        "text,text,text,text,list"},
@@ -95,7 +98,8 @@ TEST_F(CallProtocol, InitializeTakesNoArgumentAndLoadsCarryTheAdapterDescriptor)
   EXPECT_EQ(args[3].asText(), "menu-unit");
   const auto& descriptor = args[4].asList();
   ASSERT_EQ(descriptor.size(), 3u);
-  EXPECT_EQ(descriptor[0], engine::NativeValue::textList({"network", "adUnitId", "enableLocation", "testDevices"}));
+  EXPECT_EQ(descriptor[0],
+            engine::NativeValue::textList({"network", "adUnitId", "enableLocation", "testDevices"}));
   EXPECT_EQ(descriptor[1], engine::NativeValue::textList({"string", "string", "boolean", "array_string"}));
   EXPECT_EQ(descriptor[2].field("adUnitId").asText(), "menu-unit");
   EXPECT_TRUE(descriptor[2].field("enableLocation").isBool());
@@ -167,6 +171,43 @@ TEST_F(WithoutExtension, EveryOperationDoesNothingAndQueriesAnswerEmpty) {
   GoogleAPI::gameServices->Events.loadEvents(false, [&] { loaded = true; });
   EXPECT_TRUE(static_cast<bool>(GoogleAPI::gameServices->Events.funcEventsLoaded));
   EXPECT_FALSE(loaded);
+}
+
+}  // namespace
+
+namespace {
+
+class RatingCalls : public ServicesTest {};
+
+TEST_F(RatingCalls, PropertiesGoThroughTheGenericOrTheTypedCalls) {
+  EXPECT_FALSE(Rating::ratedAnyVersion()) << "no rating object yet";
+  Rating::promptForRating();
+
+  auto context = engine::ExtensionContext::create(GoogleAPI::EXTENSION_ID);
+  ASSERT_NE(native, nullptr);
+  native->results["getProperty"] = 4.0;
+  {
+    Rating rating(context);
+    EXPECT_EQ(Rating::instance, &rating);
+    EXPECT_EQ(Rating::usesCount(), 4.0);
+    Rating::setMessageTitle("Rate us");
+    Rating::setPreviewMode(true);
+    Rating::openRatingsPage();
+    EXPECT_EQ(native->names(), (std::vector<std::string>{"getProperty", "setProperty", "setProperty",
+                                                         "openRatingsPageInAppStore"}));
+    EXPECT_EQ(native->calls[1].kinds(), "text,text");
+    EXPECT_EQ(native->calls[2].kinds(), "text,boolean");
+    EXPECT_EQ(native->calls[3].kinds(), "");
+  }
+  EXPECT_EQ(Rating::instance, nullptr);
+
+  engine::NativeDevice::setOperatingSystem("iPhone OS 9.3");
+  native->clear();
+  Rating iphone(context);
+  Rating::setDaysUntilPrompt(3);
+  Rating::appStoreCountry();
+  EXPECT_EQ(native->names(), (std::vector<std::string>{"setPropertyNumber", "getPropertyString"}));
+  EXPECT_EQ(native->calls[0].kinds(), "text,real");
 }
 
 }  // namespace

@@ -53,8 +53,9 @@ TEST_F(Facade, InitWithAdsOnSetsUpEveryServiceInOrder) {
   ServicesSettings::setCurrent(settings);
   initFacade(true);
   ASSERT_NE(native, nullptr);
-  EXPECT_EQ(native->names(), (std::vector<std::string>{"promptUserToSignInOnStartup", "Analytics.createTracker",
-                                                        "ext_initialize", "ext_load", "ext_load", "ext_load"}));
+  EXPECT_EQ(native->names(),
+            (std::vector<std::string>{"promptUserToSignInOnStartup", "Analytics.createTracker",
+                                      "ext_initialize", "ext_load", "ext_load", "ext_load"}));
   EXPECT_TRUE(native->calls[0].args[0].asBool());
   EXPECT_EQ(native->calls[1].args[0].asText(), "UA-TEST");
   EXPECT_TRUE(GoogleServices::gameServicesInitialized);
@@ -68,10 +69,12 @@ TEST_F(Facade, InitWithAdsOnSetsUpEveryServiceInOrder) {
 
 TEST_F(Facade, WithAdsOffAtStartNoAdIsSetUpOrShownForTheRun) {
   initFacade(false);
-  EXPECT_EQ(native->names(), (std::vector<std::string>{"promptUserToSignInOnStartup", "Analytics.createTracker"}));
+  EXPECT_EQ(native->names(),
+            (std::vector<std::string>{"promptUserToSignInOnStartup", "Analytics.createTracker"}));
   EXPECT_FALSE(GoogleServices::advertisingInitialized);
   GameData::ads = true;
-  for (const char* ad : {GoogleServices::MENU_BANNER, GoogleServices::PAUSE_BANNER, GoogleServices::TRANSITION}) {
+  for (const char* ad :
+       {GoogleServices::MENU_BANNER, GoogleServices::PAUSE_BANNER, GoogleServices::TRANSITION}) {
     GoogleServices::showAdBanner(ad);
     GoogleServices::hideAdBanner(ad);
   }
@@ -90,7 +93,7 @@ TEST_F(Facade, FirstSignInStartsGameServicesLaterOnesAreUserInitiated) {
   frame();
   GoogleServices::gameServicesSignIn();
   EXPECT_EQ(native->names(), (std::vector<std::string>{"startGameServices", "beginUserInitiatedSignIn",
-                                                        "beginUserInitiatedSignIn"}));
+                                                       "beginUserInitiatedSignIn"}));
   EXPECT_EQ(signIns, (std::vector<std::string>{"fail", "success"}));
 }
 
@@ -163,8 +166,9 @@ TEST_F(Facade, OfflineTransitionRequestsAreNotCounted) {
   EXPECT_FALSE(request(false));
   EXPECT_FALSE(request(true));
   EXPECT_TRUE(request(true)) << "the fourth online request";
-  EXPECT_NE(std::find(traces.begin(), traces.end(), "[Advertising] No network. Not display any advertisement."),
-            traces.end());
+  EXPECT_NE(
+      std::find(traces.begin(), traces.end(), "[Advertising] No network. Not display any advertisement."),
+      traces.end());
 }
 
 TEST_F(Facade, RewardedVideoInitialisesWithTheUserIdAndFollowsAvailability) {
@@ -192,7 +196,8 @@ TEST_F(Facade, RewardedVideoInitialisesWithTheUserIdAndFollowsAvailability) {
                         [&](engine::Event& e) { heard.push_back(*e.dataAs<bool>()); });
   for (const char* text : {"true", "false", "TRUE", "yes", "", "true"}) video().availabilityText(text);
   frame();
-  EXPECT_EQ(heard, (std::vector<bool>{true, false, false, false, false, true})) << "listening twice changes nothing";
+  EXPECT_EQ(heard, (std::vector<bool>{true, false, false, false, false, true}))
+      << "listening twice changes nothing";
   video().availability(false);
   frame();
   GoogleServices::showRewardVideo();

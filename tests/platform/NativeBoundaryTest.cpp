@@ -147,7 +147,8 @@ TEST(BoundaryLifetime, ContextMayOutliveItsRuntime) {
 }
 
 TEST(NativeValueKinds, KeepIntegersRealsAndNullApart) {
-  NativeArgs args{nullptr, true, std::int32_t{3}, 3.0, "t", NativeValue::textList({"a"}), NativeValue::record()};
+  NativeArgs args{
+      nullptr, true, std::int32_t{3}, 3.0, "t", NativeValue::textList({"a"}), NativeValue::record()};
   std::vector<NativeValue::Kind> kinds;
   for (const auto& a : args) kinds.push_back(a.kind());
   using K = NativeValue::Kind;

@@ -50,7 +50,9 @@ std::vector<RecordedCall> RecordingExtension::callsNamed(const std::string& name
   return out;
 }
 
-int RecordingExtension::count(const std::string& name) const { return static_cast<int>(callsNamed(name).size()); }
+int RecordingExtension::count(const std::string& name) const {
+  return static_cast<int>(callsNamed(name).size());
+}
 
 void ScriptedMonitor::set(bool available) {
   if (available == available_) return;
@@ -130,7 +132,8 @@ void ServicesTest::TearDown() {
 
 void ServicesTest::initFacade(bool ads) {
   quorrin::GameData::ads = ads;
-  quorrin::GoogleServices::init([this] { signIns.push_back("success"); }, [this] { signIns.push_back("fail"); });
+  quorrin::GoogleServices::init([this] { signIns.push_back("success"); },
+                                [this] { signIns.push_back("fail"); });
 }
 
 void ServicesTest::postStatus(const std::string& code, const std::string& level) {

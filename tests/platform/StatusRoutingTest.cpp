@@ -140,13 +140,15 @@ TEST_F(AnalyticsTracker, TrackerMadeLateSendsFromThatHitOn) {
   GoogleServices::googleAPI->initGameServices();
   GoogleServices::googleAPI->initAnalytics("UA-LATE");
   EXPECT_FALSE(Analytics::trackerExists());
-  for (int hit = 1; hit <= 5; ++hit) Analytics::sendEvent("GameEvents", "Hit" + std::to_string(hit), "Event", hit);
+  for (int hit = 1; hit <= 5; ++hit)
+    Analytics::sendEvent("GameEvents", "Hit" + std::to_string(hit), "Event", hit);
   auto sent = native->callsNamed("Analytics.sendEvent");
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].args[1].asText(), "Hit3");
   EXPECT_EQ(sent[2].args[1].asText(), "Hit5");
   EXPECT_EQ(native->count("Analytics.createTracker"), 4);
-  for (const auto& c : native->callsNamed("Analytics.createTracker")) EXPECT_EQ(c.args[0].asText(), "UA-LATE");
+  for (const auto& c : native->callsNamed("Analytics.createTracker"))
+    EXPECT_EQ(c.args[0].asText(), "UA-LATE");
 }
 
 TEST_F(AnalyticsTracker, WithoutGameServicesNothingIsTried) {

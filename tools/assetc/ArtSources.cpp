@@ -48,7 +48,9 @@ struct Collector {
   Diagnostics& diagnostics;
   std::vector<PictureSource> pictures;
 
-  std::string describe(const fs::path& p) const { return "assets/" + fs::relative(p, sourcesRoot).generic_string(); }
+  std::string describe(const fs::path& p) const {
+    return "assets/" + fs::relative(p, sourcesRoot).generic_string();
+  }
 
   void addPicture(const Placement& where, std::string name, std::string origin, const fs::path& file,
                   std::string svg) {
@@ -69,7 +71,8 @@ struct Collector {
   void addTemplate(const Placement& where, const fs::path& templ) {
     const std::string base = templ.filename().string().substr(0, templ.filename().string().size() - 9);
     const fs::path table = templ.parent_path() / (base + ".tsv");
-    if (!fs::exists(table)) throw BuildError(describe(templ), "template without its table '" + base + ".tsv'");
+    if (!fs::exists(table))
+      throw BuildError(describe(templ), "template without its table '" + base + ".tsv'");
     const std::string text = readText(templ);
     std::istringstream rows(readText(table));
     std::string line;
@@ -113,7 +116,8 @@ struct Collector {
         if (!where.single && where.atlas.empty()) {
           if (where.group == "Common" && fname == "LoadingCircle" && p.parent_path().filename() == "Common")
             inner.atlas = "LoadingCircle";
-          if (where.group == "Main" && fname == "Flags" && p.parent_path().filename() == "Main") inner.atlas = "Flags";
+          if (where.group == "Main" && fname == "Flags" && p.parent_path().filename() == "Main")
+            inner.atlas = "Flags";
         }
         scanFolder(p, inner, allowSubfolders);
         continue;
@@ -140,7 +144,7 @@ struct Collector {
 }  // namespace
 
 const std::vector<std::string>& ArtSources::bucketedGroups() {
-  static const std::vector<std::string> groups = {"Common", "Main",  "Welcome", "Area", "Hero",
+  static const std::vector<std::string> groups = {"Common",    "Main",  "Welcome", "Area", "Hero",
                                                   "Abilities", "Units", "Buy",     "More", "Game"};
   return groups;
 }
@@ -150,13 +154,15 @@ std::string ArtSources::fillTemplate(const std::string& text, const std::vector<
   std::string out = text;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const std::string key = "{{" + columns[c] + "}}";
-    for (std::size_t pos = out.find(key); pos != std::string::npos; pos = out.find(key, pos + values[c].size()))
+    for (std::size_t pos = out.find(key); pos != std::string::npos;
+         pos = out.find(key, pos + values[c].size()))
       out.replace(pos, key.size(), values[c]);
   }
   const auto left = out.find("{{");
   if (left != std::string::npos) {
     const auto end = out.find("}}", left);
-    const std::string what = end == std::string::npos ? out.substr(left, 20) : out.substr(left, end + 2 - left);
+    const std::string what =
+        end == std::string::npos ? out.substr(left, 20) : out.substr(left, end + 2 - left);
     throw BuildError(origin, "template placeholder " + what + " has no column");
   }
   return out;
@@ -189,7 +195,8 @@ std::vector<PictureSource> ArtSources::scan(const fs::path& sourcesRoot, Diagnos
           diagnostics.warning(c.describe(area.path()) + ": ground art belongs in a folder per area");
           continue;
         }
-        c.scanFolder(area.path(), Placement{"", "", "Ground/" + area.path().filename().string(), true}, false);
+        c.scanFolder(area.path(), Placement{"", "", "Ground/" + area.path().filename().string(), true},
+                     false);
       }
     } else {
       diagnostics.warning(c.describe(p) + ": not an art group folder, ignored");
@@ -212,6 +219,17 @@ std::vector<PictureSource> ArtSources::scan(const fs::path& sourcesRoot, Diagnos
       continue;
     }
     unique.push_back(std::move(pic));
+  }
+  // The game searches the common group first, so a common picture hides any other
+  // group's picture of the same name.
+  std::map<std::string, const PictureSource*> common;
+  for (const auto& pic : unique)
+    if (pic.group == "Common") common.emplace(pic.name, &pic);
+  for (const auto& pic : unique) {
+    if (pic.group.empty() || pic.group == "Common") continue;
+    if (auto it = common.find(pic.name); it != common.end())
+      diagnostics.warning(pic.origin + ": '" + pic.name +
+                          "' is hidden by the common picture of the same name (" + it->second->origin + ")");
   }
   return unique;
 }

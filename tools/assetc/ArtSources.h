@@ -10,13 +10,13 @@ namespace assetc {
 
 // One picture to render: a plain SVG file or one row of a template table.
 struct PictureSource {
-  std::string name;     // output name: the file stem or the row's `name`
-  std::string group;    // bucketed group ("Common" ... "Game"); empty for a single picture
-  std::string atlas;    // named atlas ("LoadingCircle", "Flags"); empty for the group's own atlases
-  std::string single;   // single pictures: the PNG's path in the Assets tree
-  std::string origin;   // for messages: the source file (and template row)
+  std::string name;            // output name: the file stem or the row's `name`
+  std::string group;           // bucketed group ("Common" ... "Game"); empty for a single picture
+  std::string atlas;           // named atlas ("LoadingCircle", "Flags"); empty for the group's own atlases
+  std::string single;          // single pictures: the PNG's path in the Assets tree
+  std::string origin;          // for messages: the source file (and template row)
   std::filesystem::path file;  // the file relative references resolve against
-  std::string svg;      // the SVG text, templates already filled in
+  std::string svg;             // the SVG text, templates already filled in
 };
 
 // Reads assets/art/ by the art source convention. Problems with one file are reported

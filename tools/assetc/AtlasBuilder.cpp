@@ -26,7 +26,8 @@ std::vector<std::pair<int, int>> pageSizes() {
     sizes.push_back({w, w});
     if (w > 32) sizes.push_back({w, w / 2});
   }
-  std::stable_sort(sizes.begin(), sizes.end(), [](auto a, auto b) { return a.first * a.second < b.first * b.second; });
+  std::stable_sort(sizes.begin(), sizes.end(),
+                   [](auto a, auto b) { return a.first * a.second < b.first * b.second; });
   return sizes;
 }
 
@@ -40,7 +41,8 @@ bool tryPage(const std::vector<const Sprite*>& items, int w, int h, bool all, At
   for (const Sprite* s : items) {
     PixelRect cell;
     if (packer.insert(cellWidth(s), cellHeight(s), cell)) {
-      page.placed.push_back({s, {cell.x + kCellMargin, cell.y + kCellMargin, s->image.width(), s->image.height()}});
+      page.placed.push_back(
+          {s, {cell.x + kCellMargin, cell.y + kCellMargin, s->image.width(), s->image.height()}});
     } else {
       if (all) return false;
       rest.push_back(s);
@@ -123,8 +125,8 @@ Bitmap AtlasBuilder::compose(const Page& page) {
 }
 
 std::vector<std::string> AtlasBuilder::build(BuildContext& ctx, const std::vector<const Sprite*>& sprites,
-                                             const std::string& folder, const std::string& baseName, bool onePage,
-                                             const std::string& sheetFolder) {
+                                             const std::string& folder, const std::string& baseName,
+                                             bool onePage, const std::string& sheetFolder) {
   const auto pages = pack(sprites, onePage, folder + "/" + baseName);
   std::vector<std::string> names;
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -139,8 +141,8 @@ std::vector<std::string> AtlasBuilder::build(BuildContext& ctx, const std::vecto
       const Sprite& s = *p.sprite;
       entries.push_back({s.name, p.region, -s.trimLeft, -s.trimTop, s.frameWidth, s.frameHeight});
     }
-    ctx.sheets().write(sheetFolder + "/" + name + ".png", ContactSheet::draw(folder + "/" + name, bmp, entries),
-                       origin);
+    ctx.sheets().write(sheetFolder + "/" + name + ".png",
+                       ContactSheet::draw(folder + "/" + name, bmp, entries), origin);
     names.push_back(name);
   }
   return names;

@@ -9,8 +9,8 @@ namespace assetc {
 
 namespace {
 
-constexpr int kCell = 168;
-constexpr int kPicture = 144;
+constexpr int kCell = 200;
+constexpr int kPicture = 176;
 constexpr int kLabel = 22;
 constexpr int kHeader = 30;
 
@@ -51,14 +51,16 @@ std::vector<std::uint8_t> ContactSheet::draw(const std::string& title, const Bit
   cairo_set_font_size(cr, 15);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_move_to(cr, 8, 21);
-  const std::string head = title + "  (" + std::to_string(page.width()) + " x " + std::to_string(page.height()) +
-                           ", " + std::to_string(entries.size()) + " pictures)";
+  const std::string head = title + "  (" + std::to_string(page.width()) + " x " +
+                           std::to_string(page.height()) + ", " + std::to_string(entries.size()) +
+                           " pictures)";
   cairo_show_text(cr, head.c_str());
-  cairo_set_font_size(cr, 11);
+  cairo_set_font_size(cr, 10);
 
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
-    const int cx = static_cast<int>(i % columns) * kCell, cy = kHeader + static_cast<int>(i / columns) * (kCell + kLabel);
+    const int cx = static_cast<int>(i % columns) * kCell,
+              cy = kHeader + static_cast<int>(i / columns) * (kCell + kLabel);
     const double fw = std::max(e.frameWidth, e.region.width), fh = std::max(e.frameHeight, e.region.height);
     const double scale = std::min(1.0, std::min(kPicture / fw, kPicture / fh));
     const double ox = cx + (kCell - fw * scale) / 2, oy = cy + 8 + (kPicture - fh * scale) / 2;

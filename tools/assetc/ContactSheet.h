@@ -14,7 +14,7 @@ class ContactSheet {
 public:
   struct Entry {
     std::string name;
-    PixelRect region;       // in the page
+    PixelRect region;                                             // in the page
     int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;  // as in the atlas XML
   };
   static std::vector<std::uint8_t> draw(const std::string& title, const Bitmap& page,

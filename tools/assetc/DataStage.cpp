@@ -1,7 +1,7 @@
 #include "DataStage.h"
 
-#include <pugixml.hpp>
 #include <zlib.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +14,7 @@
 
 #include "BuildContext.h"
 #include "BuildError.h"
+#include "Diagnostics.h"
 #include "TaskGroup.h"
 
 namespace fs = std::filesystem;
@@ -39,17 +40,17 @@ pugi::xml_node parseRoot(pugi::xml_document& doc, const std::string& text, const
 std::vector<std::uint8_t> zlibCompress(const std::string& text, const std::string& origin) {
   uLongf size = compressBound(static_cast<uLong>(text.size()));
   std::vector<std::uint8_t> out(size);
-  if (compress2(out.data(), &size, reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()), 9) !=
-      Z_OK)
+  if (compress2(out.data(), &size, reinterpret_cast<const Bytef*>(text.data()),
+                static_cast<uLong>(text.size()), 9) != Z_OK)
     throw BuildError(origin, "zlib compression failed");
   out.resize(size);
   return out;
 }
 
 // The block types the game knows, used for the forts while BlocksList.xml is not written.
-const std::set<std::string> kBlockTypes = {"STONE", "STONE_LONG", "STONE_LONG_SLIM", "STONE_TRIANGLE",
-                                           "WOOD",  "WOOD_LONG",  "WOOD_LONG_SLIM",  "WOOD_TRIANGLE",
-                                           "CRATE", "GUNPOWDER",  "UNIT"};
+const std::set<std::string> kBlockTypes = {
+    "STONE",          "STONE_LONG",    "STONE_LONG_SLIM", "STONE_TRIANGLE", "WOOD", "WOOD_LONG",
+    "WOOD_LONG_SLIM", "WOOD_TRIANGLE", "CRATE",           "GUNPOWDER",      "UNIT"};
 
 std::set<std::string> checkBlocksList(const pugi::xml_node& root, const std::string& origin) {
   if (std::strcmp(root.name(), "blocks") != 0) throw BuildError(origin, "the root element must be <blocks>");
@@ -64,13 +65,19 @@ std::set<std::string> checkBlocksList(const pugi::xml_node& root, const std::str
   return types;
 }
 
-void checkFort(const pugi::xml_node& root, const std::set<std::string>& blockTypes, const std::string& origin) {
+void checkFort(const pugi::xml_node& root, const std::set<std::string>& blockTypes, const std::string& origin,
+               Diagnostics& diagnostics) {
   int objects = 0;
   for (const auto& object : root.children("object")) {
     ++objects;
     const std::string type = object.child_value("type");
     if (!blockTypes.count(type))
       throw BuildError(origin, "object " + std::to_string(objects) + " has the unknown type '" + type + "'");
+    // A block without a size takes its picture's size, which changes with the screen.
+    if (type != "UNIT" && (std::strtod(object.child_value("width"), nullptr) == 0 ||
+                           std::strtod(object.child_value("height"), nullptr) == 0))
+      diagnostics.warning(origin + ": block " + std::to_string(objects) +
+                          " has no width or height, so its size would follow the screen");
     for (const char* field : {"x", "y", "width", "height", "rotation"}) {
       const auto node = object.child(field);
       if (!node) {
@@ -90,10 +97,14 @@ void checkFort(const pugi::xml_node& root, const std::set<std::string>& blockTyp
 }
 
 void checkGamesIds(const pugi::xml_node& root, const std::string& origin) {
-  if (std::strcmp(root.name(), "resources") != 0) throw BuildError(origin, "the root element must be <resources>");
+  if (std::strcmp(root.name(), "resources") != 0)
+    throw BuildError(origin, "the root element must be <resources>");
+  // Only the first entry of a name is ever read, so a second one is a mistake.
+  std::set<std::string> names;
   for (const auto& s : root.children("string"))
-    if (std::strcmp(s.attribute("name").value(), "leaderboard_ranks") == 0) return;
-  throw BuildError(origin, "no <string name=\"leaderboard_ranks\">");
+    if (!names.insert(s.attribute("name").value()).second)
+      throw BuildError(origin, std::string("the id '") + s.attribute("name").value() + "' is given twice");
+  if (!names.count("leaderboard_ranks")) throw BuildError(origin, "no <string name=\"leaderboard_ranks\">");
 }
 
 }  // namespace
@@ -130,7 +141,7 @@ void DataStage::run(BuildContext& ctx) {
         tasks.run([&ctx, file, origin, blockTypes] {
           const std::string text = readFile(file, origin);
           pugi::xml_document doc;
-          checkFort(parseRoot(doc, text, origin), *blockTypes, origin);
+          checkFort(parseRoot(doc, text, origin), *blockTypes, origin, ctx.diagnostics());
           const std::string stem = file.stem().string();
           ctx.assets().write("Game/Forts/" + stem + ".bin", zlibCompress(text, origin), origin);
           ctx.recordBuilt("data:Game/Forts/" + stem);

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -52,7 +52,8 @@ Coverage rasterise(FT_Glyph glyph, const std::string& origin) {
   c.alpha.resize(static_cast<std::size_t>(c.width) * c.height);
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x)
-      c.alpha[static_cast<std::size_t>(y) * c.width + x] = bg->bitmap.buffer[y * bg->bitmap.pitch + x] / 255.f;
+      c.alpha[static_cast<std::size_t>(y) * c.width + x] =
+          bg->bitmap.buffer[y * bg->bitmap.pitch + x] / 255.f;
   FT_Done_Glyph(copy);
   return c;
 }
@@ -99,7 +100,8 @@ BakedFont FontBaker::bake(const FontRecipe& r, int bucket, const std::string& fo
   const std::string origin = r.origin;
   Library ft;
   if (FT_Init_FreeType(&ft.lib) != 0) throw BuildError(origin, "FreeType does not start");
-  if (FT_New_Face(ft.lib, r.face.c_str(), 0, &ft.face) != 0) throw BuildError(origin, "cannot open face " + r.face);
+  if (FT_New_Face(ft.lib, r.face.c_str(), 0, &ft.face) != 0)
+    throw BuildError(origin, "cannot open face " + r.face);
   const int px = static_cast<int>(std::lround(r.size * bucket));
   FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(px));
   const double outline = r.outline * bucket;
@@ -115,13 +117,15 @@ BakedFont FontBaker::bake(const FontRecipe& r, int bucket, const std::string& fo
   const auto colourOf = [](unsigned c) {
     return std::array<float, 3>{((c >> 16) & 0xff) / 255.f, ((c >> 8) & 0xff) / 255.f, (c & 0xff) / 255.f};
   };
-  const auto fillRgb = colourOf(r.fill), rimRgb = colourOf(r.outlineColour), shadowRgb = colourOf(r.shadowColour);
+  const auto fillRgb = colourOf(r.fill), rimRgb = colourOf(r.outlineColour),
+             shadowRgb = colourOf(r.shadowColour);
 
   std::vector<GlyphImage> glyphs;
   for (char32_t code : r.glyphs) {
     const FT_UInt index = FT_Get_Char_Index(ft.face, code);
     if (index == 0)
-      throw BuildError(origin, "face " + r.face + " has no glyph for U+" + std::to_string(static_cast<unsigned>(code)));
+      throw BuildError(
+          origin, "face " + r.face + " has no glyph for U+" + std::to_string(static_cast<unsigned>(code)));
     if (FT_Load_Glyph(ft.face, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
       throw BuildError(origin, "FreeType cannot load glyph U+" + std::to_string(static_cast<unsigned>(code)));
     GlyphImage g;
@@ -231,8 +235,8 @@ BakedFont FontBaker::bake(const FontRecipe& r, int bucket, const std::string& fo
       }
       const int amount = static_cast<int>(std::lround(units * unitsToPx));
       if (amount == 0) continue;
-      kernings << "    <kerning first=\"" << static_cast<unsigned>(a) << "\" second=\"" << static_cast<unsigned>(b)
-               << "\" amount=\"" << amount << "\"/>\n";
+      kernings << "    <kerning first=\"" << static_cast<unsigned>(a) << "\" second=\""
+               << static_cast<unsigned>(b) << "\" amount=\"" << amount << "\"/>\n";
       ++kerningCount;
     }
   }
@@ -242,8 +246,10 @@ BakedFont FontBaker::bake(const FontRecipe& r, int bucket, const std::string& fo
   xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<font>\n";
   xml << "  <info face=\"" << xmlAttr(fontName) << "\" size=\"" << px
       << "\" bold=\"0\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" "
-         "padding=\"0,0,0,0\" spacing=\"" << 2 * (AtlasBuilder::kExtrude + AtlasBuilder::kPadding) << ","
-      << 2 * (AtlasBuilder::kExtrude + AtlasBuilder::kPadding) << "\" outline=\"" << std::lround(outline) << "\"/>\n";
+         "padding=\"0,0,0,0\" spacing=\""
+      << 2 * (AtlasBuilder::kExtrude + AtlasBuilder::kPadding) << ","
+      << 2 * (AtlasBuilder::kExtrude + AtlasBuilder::kPadding) << "\" outline=\"" << std::lround(outline)
+      << "\"/>\n";
   xml << "  <common lineHeight=\"" << lineHeight << "\" base=\"" << base << "\" scaleW=\"" << page.width
       << "\" scaleH=\"" << page.height << "\" pages=\"1\" packed=\"0\"/>\n";
   xml << "  <pages>\n    <page id=\"0\" file=\"" << xmlAttr(pageFile) << "\"/>\n  </pages>\n";
@@ -251,10 +257,10 @@ BakedFont FontBaker::bake(const FontRecipe& r, int bucket, const std::string& fo
   for (const auto& g : glyphs) {
     PixelRect region;
     if (g.sprite) region = regions.at(g.sprite.get());
-    xml << "    <char id=\"" << static_cast<unsigned>(g.code) << "\" x=\"" << region.x << "\" y=\"" << region.y
-        << "\" width=\"" << region.width << "\" height=\"" << region.height << "\" xoffset=\""
-        << (g.sprite ? g.xoffset : 0) << "\" yoffset=\"" << (g.sprite ? base + g.yoffset : 0) << "\" xadvance=\""
-        << g.xadvance << "\" page=\"0\" chnl=\"15\"/>\n";
+    xml << "    <char id=\"" << static_cast<unsigned>(g.code) << "\" x=\"" << region.x << "\" y=\""
+        << region.y << "\" width=\"" << region.width << "\" height=\"" << region.height << "\" xoffset=\""
+        << (g.sprite ? g.xoffset : 0) << "\" yoffset=\"" << (g.sprite ? base + g.yoffset : 0)
+        << "\" xadvance=\"" << g.xadvance << "\" page=\"0\" chnl=\"15\"/>\n";
   }
   xml << "  </chars>\n";
   xml << "  <kernings count=\"" << kerningCount << "\">\n" << kernings.str() << "  </kernings>\n";

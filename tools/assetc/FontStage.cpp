@@ -20,8 +20,10 @@ void FontStage::run(BuildContext& ctx) {
   if (!fs::is_directory(dir)) return;
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(dir)) {
-    if (e.path().extension() == ".font") files.push_back(e.path());
-    else if (e.path().extension() != ".md") ctx.diagnostics().warning(ctx.describe(e.path()) + ": not a font recipe, ignored");
+    if (e.path().extension() == ".font")
+      files.push_back(e.path());
+    else if (e.path().extension() != ".md")
+      ctx.diagnostics().warning(ctx.describe(e.path()) + ": not a font recipe, ignored");
   }
   std::sort(files.begin(), files.end());
   TaskGroup tasks(ctx.pool(), ctx.diagnostics());

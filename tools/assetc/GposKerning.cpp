@@ -22,7 +22,8 @@ GposKerning::GposKerning(std::vector<std::uint8_t> table) : data_(std::move(tabl
   const std::uint16_t featureCount = u16(featureList);
   for (std::uint16_t i = 0; i < featureCount; ++i) {
     const std::size_t rec = featureList + 2 + i * 6u;
-    if (!(data_[rec] == 'k' && data_[rec + 1] == 'e' && data_[rec + 2] == 'r' && data_[rec + 3] == 'n')) continue;
+    if (!(data_[rec] == 'k' && data_[rec + 1] == 'e' && data_[rec + 2] == 'r' && data_[rec + 3] == 'n'))
+      continue;
     const std::size_t feature = featureList + u16(rec + 4);
     const std::uint16_t count = u16(feature + 2);
     for (std::uint16_t j = 0; j < count; ++j) indices.insert(u16(feature + 4 + j * 2u));
@@ -50,7 +51,9 @@ std::uint16_t GposKerning::u16(std::size_t at) const {
   return static_cast<std::uint16_t>(data_[at] << 8 | data_[at + 1]);
 }
 
-std::uint32_t GposKerning::u32(std::size_t at) const { return static_cast<std::uint32_t>(u16(at)) << 16 | u16(at + 2); }
+std::uint32_t GposKerning::u32(std::size_t at) const {
+  return static_cast<std::uint32_t>(u16(at)) << 16 | u16(at + 2);
+}
 
 int GposKerning::coverageIndex(std::size_t coverage, std::uint16_t glyph) const {
   const std::uint16_t format = u16(coverage), count = u16(coverage + 2);
@@ -70,7 +73,8 @@ int GposKerning::glyphClass(std::size_t classDef, std::uint16_t glyph) const {
   const std::uint16_t format = u16(classDef);
   if (format == 1) {
     const std::uint16_t startGlyph = u16(classDef + 2), count = u16(classDef + 4);
-    if (glyph >= startGlyph && glyph < startGlyph + count) return u16(classDef + 6 + (glyph - startGlyph) * 2u);
+    if (glyph >= startGlyph && glyph < startGlyph + count)
+      return u16(classDef + 6 + (glyph - startGlyph) * 2u);
   } else if (format == 2) {
     const std::uint16_t count = u16(classDef + 2);
     for (std::uint16_t i = 0; i < count; ++i) {

@@ -94,7 +94,8 @@ void Loudness::finish(Pcm& pcm, double loudness, double targetLufs, double ceili
     std::vector<double> need(frames, 1.0);
     for (std::size_t i = 0; i < frames; ++i) {
       double m = 0;
-      for (int c = 0; c < pcm.channels; ++c) m = std::max(m, static_cast<double>(std::abs(pcm.samples[i * pcm.channels + c])));
+      for (int c = 0; c < pcm.channels; ++c)
+        m = std::max(m, static_cast<double>(std::abs(pcm.samples[i * pcm.channels + c])));
       need[i] = m > ceiling ? ceiling / m : 1.0;
     }
     std::deque<std::size_t> window;  // indexes of a running minimum over [i, i + ahead]

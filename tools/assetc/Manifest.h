@@ -14,7 +14,8 @@ class Manifest {
 public:
   static const std::vector<std::string>& keys();
   // Keys not built, and warnings for textures built in a group other than the manifest's.
-  static std::vector<std::string> missing(const std::set<std::string>& built, std::vector<std::string>& misplaced);
+  static std::vector<std::string> missing(const std::set<std::string>& built,
+                                          std::vector<std::string>& misplaced);
 };
 
 }  // namespace assetc

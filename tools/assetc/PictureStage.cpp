@@ -60,7 +60,8 @@ void PictureStage::run(BuildContext& ctx) {
         tasks.run([&, i, b] {
           const PictureSource& pic = *bucketed[i];
           Bitmap full = SvgRenderer::render(pic, b);
-          sprites[i * kBuckets + (b - 1)] = std::make_unique<Sprite>(Sprite::fromRender(pic.name, pic.origin, full));
+          sprites[i * kBuckets + (b - 1)] =
+              std::make_unique<Sprite>(Sprite::fromRender(pic.name, pic.origin, full));
         });
       }
     }
@@ -113,7 +114,8 @@ void PictureStage::run(BuildContext& ctx) {
   for (auto& [key, job] : jobs) {
     tasks.run([&ctx, &job] {
       const std::string folder = "Atlases/" + job.group + "/" + bucketName(job.bucket);
-      AtlasBuilder::build(ctx, job.sprites, folder, job.baseName, job.named, job.group + "/" + bucketName(job.bucket));
+      AtlasBuilder::build(ctx, job.sprites, folder, job.baseName, job.named,
+                          job.group + "/" + bucketName(job.bucket));
     });
   }
   tasks.wait();

@@ -32,13 +32,12 @@ std::vector<std::uint8_t> PngWriter::encode(const Bitmap& bitmap, int compressio
   bool opaque = true;
   const std::size_t count = static_cast<std::size_t>(bitmap.width()) * bitmap.height();
   for (std::size_t i = 0; i < count && opaque; ++i) opaque = bitmap.data()[i * 4 + 3] == 255;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()), static_cast<png_uint_32>(bitmap.height()), 8,
-               opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()), static_cast<png_uint_32>(bitmap.height()),
+               8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
-  for (int y = 0; y < bitmap.height(); ++y)
-    png_write_row(png, const_cast<png_bytep>(bitmap.pixel(0, y)));
+  for (int y = 0; y < bitmap.height(); ++y) png_write_row(png, const_cast<png_bytep>(bitmap.pixel(0, y)));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;

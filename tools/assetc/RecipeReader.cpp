@@ -29,7 +29,8 @@ RecipeReader::RecipeReader(const std::string& text, std::string origin) : origin
       }
       // A comment is '#' opening the line or standing alone as a word ("# note"); "#2a1a10"
       // is a colour.
-      if (c == '#' && !inWord && (line.words.empty() || i + 1 == raw.size() || raw[i + 1] == ' ' || raw[i + 1] == '\t'))
+      if (c == '#' && !inWord &&
+          (line.words.empty() || i + 1 == raw.size() || raw[i + 1] == ' ' || raw[i + 1] == '\t'))
         break;
       if (c == '"') {
         quoted = inWord = true;
@@ -50,14 +51,17 @@ RecipeReader::RecipeReader(const std::string& text, std::string origin) : origin
   }
 }
 
-std::string RecipeReader::where(const RecipeLine& line) const { return origin_ + ":" + std::to_string(line.number); }
+std::string RecipeReader::where(const RecipeLine& line) const {
+  return origin_ + ":" + std::to_string(line.number);
+}
 
 void RecipeReader::fail(const RecipeLine& line, const std::string& message) const {
   throw BuildError(where(line), message);
 }
 
 double RecipeReader::number(const RecipeLine& line, std::size_t index) const {
-  if (index >= line.size()) fail(line, "'" + line.key() + "' needs a value at position " + std::to_string(index));
+  if (index >= line.size())
+    fail(line, "'" + line.key() + "' needs a value at position " + std::to_string(index));
   const std::string& w = line.words[index];
   double v = 0;
   const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);

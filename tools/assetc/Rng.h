@@ -28,7 +28,9 @@ public:
     for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
     return h;
   }
-  static std::uint64_t mix(std::uint64_t a, std::uint64_t b) { return Rng(a ^ (b * 0x9e3779b97f4a7c15ull)).next(); }
+  static std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
+    return Rng(a ^ (b * 0x9e3779b97f4a7c15ull)).next();
+  }
 
 private:
   std::uint64_t state_;

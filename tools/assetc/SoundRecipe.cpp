@@ -83,12 +83,18 @@ LayerSpec parseLayer(const RecipeReader& in, const Lines& lines, std::size_t& i)
     } else if (k == "wave") {
       in.expect(line, 1, 2);
       const std::string& w = line.words[1];
-      if (w == "sine") l.wave = LayerSpec::Wave::Sine;
-      else if (w == "triangle") l.wave = LayerSpec::Wave::Triangle;
-      else if (w == "saw") l.wave = LayerSpec::Wave::Saw;
-      else if (w == "square") l.wave = LayerSpec::Wave::Square;
-      else if (w == "pulse") l.wave = LayerSpec::Wave::Pulse, l.pulseWidth = in.number(line, 2, 0.25);
-      else in.fail(line, "unknown wave '" + w + "' (sine, triangle, saw, square, pulse)");
+      if (w == "sine")
+        l.wave = LayerSpec::Wave::Sine;
+      else if (w == "triangle")
+        l.wave = LayerSpec::Wave::Triangle;
+      else if (w == "saw")
+        l.wave = LayerSpec::Wave::Saw;
+      else if (w == "square")
+        l.wave = LayerSpec::Wave::Square;
+      else if (w == "pulse")
+        l.wave = LayerSpec::Wave::Pulse, l.pulseWidth = in.number(line, 2, 0.25);
+      else
+        in.fail(line, "unknown wave '" + w + "' (sine, triangle, saw, square, pulse)");
     } else if (k == "fm") {
       in.expect(line, 2, 3);
       l.fmRatio = in.number(line, 1);
@@ -107,15 +113,20 @@ LayerSpec parseLayer(const RecipeReader& in, const Lines& lines, std::size_t& i)
     } else if (k == "colour") {
       in.expect(line, 1, 1);
       const std::string& w = line.words[1];
-      if (w == "white") l.colour = LayerSpec::Colour::White;
-      else if (w == "pink") l.colour = LayerSpec::Colour::Pink;
-      else if (w == "brown") l.colour = LayerSpec::Colour::Brown;
-      else in.fail(line, "unknown noise colour '" + w + "' (white, pink, brown)");
+      if (w == "white")
+        l.colour = LayerSpec::Colour::White;
+      else if (w == "pink")
+        l.colour = LayerSpec::Colour::Pink;
+      else if (w == "brown")
+        l.colour = LayerSpec::Colour::Brown;
+      else
+        in.fail(line, "unknown noise colour '" + w + "' (white, pink, brown)");
     } else if (k == "pluck") {
       in.expect(line, 2, 2);
       l.pluckT60 = in.number(line, 1);
       l.bright = in.number(line, 2);
-      if (l.pluckT60 <= 0 || l.bright < 0 || l.bright > 1) in.fail(line, "pluck takes a t60 > 0 and a brightness 0..1");
+      if (l.pluckT60 <= 0 || l.bright < 0 || l.bright > 1)
+        in.fail(line, "pluck takes a t60 > 0 and a brightness 0..1");
     } else if (k == "mode") {
       in.expect(line, 2, 3);
       ModeSpec m{in.number(line, 1), in.number(line, 2), in.number(line, 3, 1)};
@@ -209,8 +220,9 @@ public:
 
   // Appends a sequence's notes from `beat` on; returns the beat after it.
   double read(const Sequence& seq, double beat, int transpose, std::vector<NoteEvent>& out, int depth) {
-    if (depth > 8) throw BuildError(in_.where(RecipeLine{seq.lineOf.empty() ? 0 : seq.lineOf[0], {}}),
-                                    "patterns nest too deep (a pattern using itself?)");
+    if (depth > 8)
+      throw BuildError(in_.where(RecipeLine{seq.lineOf.empty() ? 0 : seq.lineOf[0], {}}),
+                       "patterns nest too deep (a pattern using itself?)");
     const double start = beat;
     double duration = 1;
     for (std::size_t i = 0; i < seq.words.size(); ++i) {
@@ -242,7 +254,8 @@ public:
       std::string body = w;
       double velocity = 1;
       if (auto bang = body.find('!'); bang != std::string::npos) {
-        if (!parseFraction(body.substr(bang + 1), velocity) || velocity > 2) in_.fail(at, "bad velocity in '" + w + "'");
+        if (!parseFraction(body.substr(bang + 1), velocity) || velocity > 2)
+          in_.fail(at, "bad velocity in '" + w + "'");
         body.resize(bang);
       }
       if (auto colon = body.find(':'); colon != std::string::npos) {
@@ -257,9 +270,11 @@ public:
         std::size_t from = 0;
         for (;;) {
           const auto comma = body.find(',', from);
-          const std::string p = body.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+          const std::string p =
+              body.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
           double hz = 0;
-          if (p != "x" && !SoundRecipe::pitch(p, hz)) in_.fail(at, "'" + p + "' is not a note (C4, F#3, Bb2, x, r)");
+          if (p != "x" && !SoundRecipe::pitch(p, hz))
+            in_.fail(at, "'" + p + "' is not a note (C4, F#3, Bb2, x, r)");
           n.pitches.push_back(hz * std::pow(2.0, transpose / 12.0));
           if (comma == std::string::npos) break;
           from = comma + 1;
@@ -304,8 +319,10 @@ bool SoundRecipe::pitch(const std::string& name, double& hz) {
   if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return false;
   int semitone = offsets[name[0] - 'A'];
   std::size_t i = 1;
-  if (name[i] == '#') ++semitone, ++i;
-  else if (name[i] == 'b') --semitone, ++i;
+  if (name[i] == '#')
+    ++semitone, ++i;
+  else if (name[i] == 'b')
+    --semitone, ++i;
   int octave = 0;
   const auto [end, ec] = std::from_chars(name.data() + i, name.data() + name.size(), octave);
   if (ec != std::errc() || end != name.data() + name.size() || octave < 0 || octave > 8) return false;
@@ -406,13 +423,19 @@ MusicRecipe SoundRecipe::parseMusic(const std::string& text, const std::string& 
           closed = true;
           break;
         }
-        if (l.key() == "layer") inst.layers.push_back(parseLayer(in, lines, i));
-        else if (l.key() == "gain") in.expect(l, 1, 1), inst.gainDb = in.number(l, 1);
-        else if (l.key() == "pan") in.expect(l, 1, 1), inst.pan = in.number(l, 1);
-        else if (l.key() == "legato") in.expect(l, 1, 1), inst.legato = in.number(l, 1);
-        else in.fail(l, "unknown instrument key '" + l.key() + "'");
+        if (l.key() == "layer")
+          inst.layers.push_back(parseLayer(in, lines, i));
+        else if (l.key() == "gain")
+          in.expect(l, 1, 1), inst.gainDb = in.number(l, 1);
+        else if (l.key() == "pan")
+          in.expect(l, 1, 1), inst.pan = in.number(l, 1);
+        else if (l.key() == "legato")
+          in.expect(l, 1, 1), inst.legato = in.number(l, 1);
+        else
+          in.fail(l, "unknown instrument key '" + l.key() + "'");
       }
-      if (!closed) in.fail(lines.back(), "instrument opened at line " + std::to_string(opened) + " has no 'end'");
+      if (!closed)
+        in.fail(lines.back(), "instrument opened at line " + std::to_string(opened) + " has no 'end'");
       if (inst.layers.empty()) in.fail(lines[i], "instrument '" + inst.name + "' has no layer");
       r.instruments[inst.name] = std::move(inst);
     } else if (k == "track") {
@@ -421,9 +444,12 @@ MusicRecipe SoundRecipe::parseMusic(const std::string& text, const std::string& 
       t.spec.instrument = line.words[1];
       t.spec.line = line.number;
       for (std::size_t w = 2; w + 1 < line.size(); w += 2) {
-        if (line.words[w] == "gain") t.spec.gainDb = in.number(line, w + 1);
-        else if (line.words[w] == "pan") t.spec.pan = in.number(line, w + 1);
-        else in.fail(line, "a track takes 'gain <dB>' and 'pan <p>'");
+        if (line.words[w] == "gain")
+          t.spec.gainDb = in.number(line, w + 1);
+        else if (line.words[w] == "pan")
+          t.spec.pan = in.number(line, w + 1);
+        else
+          in.fail(line, "a track takes 'gain <dB>' and 'pan <p>'");
       }
       if (line.size() % 2 != 0) in.fail(line, "a track takes 'gain <dB>' and 'pan <p>'");
       t.seq = readBlockWords(in, lines, i, "track");
@@ -436,13 +462,15 @@ MusicRecipe SoundRecipe::parseMusic(const std::string& text, const std::string& 
   const double total = r.bars * r.meter;
   for (auto& t : pending) {
     const RecipeLine at{t.spec.line, {"track"}};
-    if (!r.instruments.count(t.spec.instrument)) in.fail(at, "no instrument named '" + t.spec.instrument + "'");
+    if (!r.instruments.count(t.spec.instrument))
+      in.fail(at, "no instrument named '" + t.spec.instrument + "'");
     const double end = notes.read(t.seq, 0, 0, t.spec.notes, 0);
     if (r.loop && std::abs(end - total) > 1e-6)
       in.fail(at, "a looping track must fill its " + std::to_string(r.bars) + " bars exactly (" +
                       std::to_string(total) + " beats), this one has " + std::to_string(end));
     if (!r.loop && end > total + 1e-6)
-      in.fail(at, "the track runs " + std::to_string(end) + " beats, longer than its " + std::to_string(total));
+      in.fail(at,
+              "the track runs " + std::to_string(end) + " beats, longer than its " + std::to_string(total));
     r.tracks.push_back(std::move(t.spec));
   }
   if (r.tracks.empty()) throw BuildError(origin, "music needs at least one track");

@@ -16,7 +16,7 @@ struct FilterSpec {
   Type type = Type::Lowpass;
   double from = 1000, to = 1000;  // cutoff, swept exponentially over the layer's envelope
   double q = 0.707;
-  bool relative = false;          // cutoffs are multiples of the layer's pitch
+  bool relative = false;  // cutoffs are multiples of the layer's pitch
 };
 
 struct ModeSpec {

@@ -22,7 +22,8 @@ void trimTail(Pcm& pcm) {
   std::size_t frames = pcm.frames();
   while (frames > 1) {
     bool quiet = true;
-    for (int c = 0; c < pcm.channels; ++c) quiet = quiet && std::abs(pcm.samples[(frames - 1) * pcm.channels + c]) < floor;
+    for (int c = 0; c < pcm.channels; ++c)
+      quiet = quiet && std::abs(pcm.samples[(frames - 1) * pcm.channels + c]) < floor;
     if (!quiet) break;
     --frames;
   }
@@ -68,7 +69,8 @@ Pcm SoundRenderer::renderMusic(const MusicRecipe& recipe, const std::string& nam
   const double spb = recipe.beatSeconds();
   const std::size_t period = static_cast<std::size_t>(std::lround(recipe.seconds() * kRate));
   const std::size_t frames =
-      recipe.loop ? period : period + static_cast<std::size_t>((recipe.tail + reverbTail(recipe.reverb)) * kRate);
+      recipe.loop ? period
+                  : period + static_cast<std::size_t>((recipe.tail + reverbTail(recipe.reverb)) * kRate);
   std::vector<float> left(frames, 0.f), right(frames, 0.f);
   const std::uint64_t seed = Rng::hash(name);
 
@@ -89,11 +91,14 @@ Pcm SoundRenderer::renderMusic(const MusicRecipe& recipe, const std::string& nam
           const double angle = (pan + 1.0) * std::numbers::pi / 4.0;
           const float gl = static_cast<float>(gain * std::cos(angle) * std::numbers::sqrt2);
           const float gr = static_cast<float>(gain * std::sin(angle) * std::numbers::sqrt2);
-          const std::size_t start = static_cast<std::size_t>(std::lround((note.beat * spb + layer.at) * kRate));
+          const std::size_t start =
+              static_cast<std::size_t>(std::lround((note.beat * spb + layer.at) * kRate));
           for (std::size_t i = 0; i < voice.size(); ++i) {
             std::size_t at = start + i;
-            if (recipe.loop) at %= period;
-            else if (at >= frames) break;
+            if (recipe.loop)
+              at %= period;
+            else if (at >= frames)
+              break;
             left[at] += voice[i] * gl;
             right[at] += voice[i] * gr;
           }

@@ -36,7 +36,8 @@ void SoundStage::run(BuildContext& ctx) {
     if (!entry.is_directory()) continue;
     const std::string group = entry.path().filename().string();
     if (std::find(std::begin(kGroups), std::end(kGroups), group) == std::end(kGroups)) {
-      ctx.diagnostics().warning(ctx.describe(entry.path()) + ": not a sound group (Common, Menu, Game), ignored");
+      ctx.diagnostics().warning(ctx.describe(entry.path()) +
+                                ": not a sound group (Common, Menu, Game), ignored");
       continue;
     }
     std::vector<fs::path> files;
@@ -58,7 +59,8 @@ void SoundStage::run(BuildContext& ctx) {
         if (ext == ".sfx") {
           const EffectRecipe recipe = SoundRecipe::parseEffect(text, origin);
           pcm = SoundRenderer::renderEffect(recipe, name);
-          Loudness::finish(pcm, Loudness::maxMomentary(pcm, 0.2), kEffectLufs + recipe.levelDb, kCeilingDb, true);
+          Loudness::finish(pcm, Loudness::maxMomentary(pcm, 0.2), kEffectLufs + recipe.levelDb, kCeilingDb,
+                           true);
           folder = "Sounds";
         } else {
           const MusicRecipe recipe = SoundRecipe::parseMusic(text, origin);

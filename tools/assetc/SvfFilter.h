@@ -29,9 +29,12 @@ public:
     ic1_ = 2 * v1 - ic1_;
     ic2_ = 2 * v2 - ic2_;
     switch (mode_) {
-      case Mode::Lowpass: return v2;
-      case Mode::Highpass: return v0 - k_ * v1 - v2;
-      case Mode::Bandpass: return v1 * k_;  // unity gain at the centre
+      case Mode::Lowpass:
+        return v2;
+      case Mode::Highpass:
+        return v0 - k_ * v1 - v2;
+      case Mode::Bandpass:
+        return v1 * k_;  // unity gain at the centre
     }
     return v2;
   }

@@ -32,10 +32,15 @@ double polyBlep(double t, double dt) {
 
 double oscillator(LayerSpec::Wave wave, double p, double dt, double width) {
   switch (wave) {
-    case LayerSpec::Wave::Sine: return std::sin(kTwoPi * p);
-    case LayerSpec::Wave::Triangle: return 1.0 - 4.0 * std::abs(p - 0.5);
-    case LayerSpec::Wave::Saw: return 2.0 * p - 1.0 - polyBlep(p, dt);
-    case LayerSpec::Wave::Square: width = 0.5; [[fallthrough]];
+    case LayerSpec::Wave::Sine:
+      return std::sin(kTwoPi * p);
+    case LayerSpec::Wave::Triangle:
+      return 1.0 - 4.0 * std::abs(p - 0.5);
+    case LayerSpec::Wave::Saw:
+      return 2.0 * p - 1.0 - polyBlep(p, dt);
+    case LayerSpec::Wave::Square:
+      width = 0.5;
+      [[fallthrough]];
     case LayerSpec::Wave::Pulse: {
       double v = p < width ? 1.0 : -1.0;
       v += polyBlep(p, dt);
@@ -62,12 +67,14 @@ double envelope(const LayerSpec& l, double t, double gate) {
 
 }  // namespace
 
-std::vector<float> Voice::renderOnce(const LayerSpec& l, double pitch, double gate, double cents, std::uint64_t seed) {
+std::vector<float> Voice::renderOnce(const LayerSpec& l, double pitch, double gate, double cents,
+                                     std::uint64_t seed) {
   Rng rng(seed);
   const double total = l.length(gate);
   const std::size_t n = static_cast<std::size_t>(std::ceil(total * kRate)) + 1;
   std::vector<float> out(n, 0.f);
-  const double scale = (l.relative ? pitch : 1.0) * std::pow(2.0, (cents + rng.bipolar() * l.jitterCents) / 1200.0);
+  const double scale =
+      (l.relative ? pitch : 1.0) * std::pow(2.0, (cents + rng.bipolar() * l.jitterCents) / 1200.0);
   const double f0 = l.freqFrom * scale, f1 = l.freqTo * scale;
   const double sweep = l.sweep > 0 ? l.sweep : total;
   auto freqAt = [&](double t) {
@@ -197,7 +204,8 @@ std::vector<float> Voice::renderOnce(const LayerSpec& l, double pitch, double ga
     for (auto& s : out) s = static_cast<float>(std::tanh(l.drive * s) * norm);
   }
   const double gain = std::pow(10.0, l.gainDb / 20.0);
-  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(out[i] * gain * envelope(l, i / kRate, gate));
+  for (std::size_t i = 0; i < n; ++i)
+    out[i] = static_cast<float>(out[i] * gain * envelope(l, i / kRate, gate));
   // Whatever is left at the very end fades out over 3 ms.
   const std::size_t fade = std::min<std::size_t>(n, 132);
   for (std::size_t i = 0; i < fade; ++i) out[n - 1 - i] *= static_cast<float>(i) / fade;
@@ -215,14 +223,16 @@ std::vector<float> Voice::renderLayer(const LayerSpec& l, double pitch, double g
       copies.push_back({rng.unit() * l.scatterSpread, std::pow(10.0, rng.bipolar() * l.scatterDb / 20.0),
                         rng.bipolar() * l.scatterCents});
   } else {
-    for (int i = 0; i < l.repeat; ++i) copies.push_back({i * l.interval, std::pow(10.0, i * l.repeatGainDb / 20.0), 0});
+    for (int i = 0; i < l.repeat; ++i)
+      copies.push_back({i * l.interval, std::pow(10.0, i * l.repeatGainDb / 20.0), 0});
   }
   std::vector<float> out;
   for (std::size_t c = 0; c < copies.size(); ++c) {
     const auto voice = renderOnce(l, pitch, gate, copies[c].cents, Rng::mix(seed, c + 1));
     const std::size_t start = static_cast<std::size_t>(std::lround(copies[c].offset * Pcm::kRate));
     if (out.size() < start + voice.size()) out.resize(start + voice.size(), 0.f);
-    for (std::size_t i = 0; i < voice.size(); ++i) out[start + i] += static_cast<float>(voice[i] * copies[c].gain);
+    for (std::size_t i = 0; i < voice.size(); ++i)
+      out[start + i] += static_cast<float>(voice[i] * copies[c].gain);
   }
   return out;
 }

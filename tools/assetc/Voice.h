@@ -15,7 +15,8 @@ public:
   // One layer with its repeats or scattered copies, starting at sample 0 (the caller adds
   // the layer's `at`). `pitch` is the note's pitch for layers given as ratios, `gate` the
   // time the note is held for ADSR layers.
-  static std::vector<float> renderLayer(const LayerSpec& layer, double pitch, double gate, std::uint64_t seed);
+  static std::vector<float> renderLayer(const LayerSpec& layer, double pitch, double gate,
+                                        std::uint64_t seed);
   // A single copy, its pitch shifted by `cents`.
   static std::vector<float> renderOnce(const LayerSpec& layer, double pitch, double gate, double cents,
                                        std::uint64_t seed);

@@ -40,8 +40,10 @@ struct Options {
 };
 
 [[noreturn]] void usage(const char* why) {
-  std::fprintf(stderr, "assetc: %s\nusage: assetc --sources <assets dir> --out <Assets dir> [--sheets <dir>] "
-                       "[--jobs N] [--list-missing]\n", why);
+  std::fprintf(stderr,
+               "assetc: %s\nusage: assetc --sources <assets dir> --out <Assets dir> [--sheets <dir>] "
+               "[--jobs N] [--list-missing]\n",
+               why);
   std::exit(2);
 }
 
@@ -53,17 +55,24 @@ Options parse(int argc, char** argv) {
       if (i + 1 >= argc) usage(("missing value after " + a).c_str());
       return argv[++i];
     };
-    if (a == "--sources") o.sources = value();
-    else if (a == "--out") o.out = value();
-    else if (a == "--sheets") o.sheets = value();
-    else if (a == "--jobs") o.jobs = static_cast<unsigned>(std::strtoul(value().c_str(), nullptr, 10));
-    else if (a == "--list-missing") o.listMissing = true;
-    else usage(("unknown argument " + a).c_str());
+    if (a == "--sources")
+      o.sources = value();
+    else if (a == "--out")
+      o.out = value();
+    else if (a == "--sheets")
+      o.sheets = value();
+    else if (a == "--jobs")
+      o.jobs = static_cast<unsigned>(std::strtoul(value().c_str(), nullptr, 10));
+    else if (a == "--list-missing")
+      o.listMissing = true;
+    else
+      usage(("unknown argument " + a).c_str());
   }
   if (o.sources.empty() || o.out.empty()) usage("--sources and --out are required");
   if (o.sheets.empty()) o.sheets = o.out + "-contact-sheets";
   if (o.jobs == 0) {
-    if (const char* env = std::getenv("QUORRIN_ASSETC_JOBS")) o.jobs = static_cast<unsigned>(std::strtoul(env, nullptr, 10));
+    if (const char* env = std::getenv("QUORRIN_ASSETC_JOBS"))
+      o.jobs = static_cast<unsigned>(std::strtoul(env, nullptr, 10));
   }
   if (o.jobs == 0) o.jobs = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   return o;
@@ -94,19 +103,20 @@ int main(int argc, char** argv) {
   for (const auto& m : misplaced) ctx.diagnostics().warning(m);
   ctx.diagnostics().print();
   if (ctx.diagnostics().failed()) {
-    std::fprintf(stderr, "assetc: %zu error(s); the Assets tree is incomplete\n", ctx.diagnostics().errorCount());
+    std::fprintf(stderr, "assetc: %zu error(s); the Assets tree is incomplete\n",
+                 ctx.diagnostics().errorCount());
     return 1;
   }
   ctx.assets().prune();
   ctx.sheets().prune();
 
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("assetc: %zu files in %s (%zu changed) in %.1f s with %u threads\n", ctx.assets().fileCount(),
               options.out.c_str(), ctx.assets().changedCount(), seconds, options.jobs);
   if (options.listMissing)
     for (const auto& m : missing) std::printf("assetc: missing %s\n", m.c_str());
   std::printf("assetc: %zu of %zu manifest names still missing%s\n", missing.size(),
-              assetc::Manifest::keys().size(), missing.empty() || options.listMissing ? "" : " (--list-missing lists them)");
+              assetc::Manifest::keys().size(),
+              missing.empty() || options.listMissing ? "" : " (--list-missing lists them)");
   return 0;
 }

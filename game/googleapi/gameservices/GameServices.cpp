@@ -18,14 +18,16 @@ NativeValue GameServices::call(const std::string& name, const NativeArgs& args) 
   return ctx ? ctx->call(name, args) : NativeValue();
 }
 
-GameServices::GameServices(std::shared_ptr<engine::ExtensionContext> context, std::function<void()> signInSuccessListener,
+GameServices::GameServices(std::shared_ptr<engine::ExtensionContext> context,
+                           std::function<void()> signInSuccessListener,
                            std::function<void()> signInFailListener)
     : context_(std::move(context)),
       signInSuccess_(std::move(signInSuccessListener)),
       signInFail_(std::move(signInFailListener)) {
   GameServices::context() = context_;
   if (context_)
-    context_->addEventListener(engine::StatusEvent::STATUS, [this](engine::Event& e) { onStatus(e); }, this);
+    context_->addEventListener(
+        engine::StatusEvent::STATUS, [this](engine::Event& e) { onStatus(e); }, this);
 }
 
 GameServices::~GameServices() {

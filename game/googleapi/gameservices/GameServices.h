@@ -19,7 +19,8 @@ class Analytics;
 // native side is asked each time.
 class GameServices {
 public:
-  GameServices(std::shared_ptr<engine::ExtensionContext> context, std::function<void()> signInSuccessListener = {},
+  GameServices(std::shared_ptr<engine::ExtensionContext> context,
+               std::function<void()> signInSuccessListener = {},
                std::function<void()> signInFailListener = {});
   ~GameServices();
   GameServices(const GameServices&) = delete;

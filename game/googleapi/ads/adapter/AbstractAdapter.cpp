@@ -21,7 +21,8 @@ void AbstractAdapter::describe(Properties& out) const {
 NativeValue AbstractAdapter::descriptor() const {
   Properties p;
   describe(p);
-  return NativeValue::list({NativeValue::textList(p.names), NativeValue::textList(p.tags), std::move(p.values)});
+  return NativeValue::list(
+      {NativeValue::textList(p.names), NativeValue::textList(p.tags), std::move(p.values)});
 }
 
 }  // namespace quorrin

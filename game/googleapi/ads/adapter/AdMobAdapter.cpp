@@ -4,7 +4,8 @@
 
 namespace quorrin {
 
-AdMobAdapter::AdMobAdapter(std::string adUnitId) : AbstractAdapter(AdNetworkType::ADMOB, std::move(adUnitId)) {}
+AdMobAdapter::AdMobAdapter(std::string adUnitId)
+    : AbstractAdapter(AdNetworkType::ADMOB, std::move(adUnitId)) {}
 
 void AdMobAdapter::describe(Properties& out) const {
   AbstractAdapter::describe(out);

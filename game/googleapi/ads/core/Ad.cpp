@@ -14,7 +14,8 @@ bool Ad::allowInstance = false;
 Ad::Ad(const AdSettings& setting, std::string id, std::string size)
     : settings_(setting.clone()), id_(std::move(id)), size_(std::move(size)) {
   if (!allowInstance)
-    throw std::logic_error("Please use Advertising.getBanner or Advertisting.getInterstitial to create instance of ads");
+    throw std::logic_error(
+        "Please use Advertising.getBanner or Advertisting.getInterstitial to create instance of ads");
   loading_ = true;
   load();
 }

@@ -12,7 +12,8 @@ public:
   AdBanner(const AdSettings& setting, std::string id, std::string size = AdSize::BANNER);
 
   // refresh: seconds between refreshes; -1 takes the default (30 s), 0 keeps the period it had.
-  void show(const std::string& position = AdPosition::BOTTOM, int refresh = -1, int offsetX = 0, int offsetY = 0);
+  void show(const std::string& position = AdPosition::BOTTOM, int refresh = -1, int offsetX = 0,
+            int offsetY = 0);
 
   const std::string& position() const { return position_; }
   int offsetX() const { return offsetX_; }

@@ -51,7 +51,8 @@ void Advertising::log(int level, std::initializer_list<std::string> parts) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-Advertising* Advertising::create(std::shared_ptr<engine::ExtensionContext> context, const std::string& monitorHost) {
+Advertising* Advertising::create(std::shared_ptr<engine::ExtensionContext> context,
+                                 const std::string& monitorHost) {
   if (single()) single()->dispose();
   single() = std::make_shared<Advertising>(std::move(context), monitorHost);
   // The activate handling runs once at the start: the timer starts and Android hears it.
@@ -63,7 +64,9 @@ Advertising* Advertising::getInstance() { return single().get(); }
 
 bool Advertising::isSupported() { return single() && single()->context_ != nullptr; }
 
-bool Advertising::internetAvailabile() { return isSupported() && single()->monitor_ && single()->monitor_->available(); }
+bool Advertising::internetAvailabile() {
+  return isSupported() && single()->monitor_ && single()->monitor_->available();
+}
 
 void Advertising::setTestMode(bool on) {
   if (on == testMode_) return;
@@ -75,11 +78,14 @@ Advertising::Advertising(std::shared_ptr<engine::ExtensionContext> context, cons
     : context_(std::move(context)) {
   engine::Runtime* runtime = runtime_.get();
   if (context_) {
-    context_->addEventListener(engine::StatusEvent::STATUS, [this](engine::Event& e) { onStatus(e); }, this);
+    context_->addEventListener(
+        engine::StatusEvent::STATUS, [this](engine::Event& e) { onStatus(e); }, this);
   }
   if (runtime) {
-    runtime->addEventListener(engine::EventType::ACTIVATE, [this](engine::Event&) { onActivate(); }, this);
-    runtime->addEventListener(engine::EventType::DEACTIVATE, [this](engine::Event&) { onDeactivate(); }, this);
+    runtime->addEventListener(
+        engine::EventType::ACTIVATE, [this](engine::Event&) { onActivate(); }, this);
+    runtime->addEventListener(
+        engine::EventType::DEACTIVATE, [this](engine::Event&) { onDeactivate(); }, this);
   }
   const std::string maker = engine::NativeDevice::manufacturer();
   isAndroid = maker.find("Android") != std::string::npos;
@@ -91,7 +97,8 @@ Advertising::Advertising(std::shared_ptr<engine::ExtensionContext> context, cons
     refreshTimer_->addEventListener(engine::EventType::TIMER, [this](engine::Event&) { onTick(); });
   }
   monitor_ = engine::ReachabilityMonitor::create(monitorHost, MONITOR_POLL_MS);
-  monitor_->addEventListener(engine::ReachabilityMonitor::STATUS, [this](engine::Event&) { onNetworkStatus(); }, this);
+  monitor_->addEventListener(
+      engine::ReachabilityMonitor::STATUS, [this](engine::Event&) { onNetworkStatus(); }, this);
   monitor_->start();
 }
 
@@ -152,7 +159,8 @@ std::shared_ptr<AdBanner> Advertising::getBanner(const std::string& id, const st
   return banner;
 }
 
-std::shared_ptr<AdInterstitial> Advertising::getInterstitial(const std::string& id, const AdSettings* setting) {
+std::shared_ptr<AdInterstitial> Advertising::getInterstitial(const std::string& id,
+                                                             const AdSettings* setting) {
   if (!isSupported()) return nullptr;
   auto& interstitials = single()->interstitials_;
   if (auto it = interstitials.find(id); it != interstitials.end()) {
@@ -286,10 +294,10 @@ void Advertising::extLoad(Ad& ad) {
 void Advertising::extShow(Ad& ad, const std::string& position, int x, int y) {
   if (!context_) return;
   const auto& adapter = ad.settings_.getCurrentAdapter();
-  log(0, {"<SHOW> network:", adapter->network, "size:", ad.size(), "adUnitId:", adapter->adUnitId, "offset:",
-          std::to_string(x), std::to_string(y)});
-  call("ext_show", {ad.id(), ad.size(), adapter->network, unitIdFor(*adapter), adapter->descriptor(), position,
-                    static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+  log(0, {"<SHOW> network:", adapter->network, "size:", ad.size(), "adUnitId:", adapter->adUnitId,
+          "offset:", std::to_string(x), std::to_string(y)});
+  call("ext_show", {ad.id(), ad.size(), adapter->network, unitIdFor(*adapter), adapter->descriptor(),
+                    position, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
 }
 
 void Advertising::extRemove(Ad& ad) {
@@ -334,7 +342,8 @@ void Advertising::onStatus(const engine::Event& event) {
 
   if (code == AdEvent::AD_LOADED) {
     ad->onLoaded();
-    if (auto banner = std::dynamic_pointer_cast<AdBanner>(ad); banner && banner->showAfterLoad()) banner->showAgain();
+    if (auto banner = std::dynamic_pointer_cast<AdBanner>(ad); banner && banner->showAfterLoad())
+      banner->showAgain();
   } else if (code == AdEvent::AD_FAILED_TO_LOAD) {
     ad->onFailedToLoad();
   } else if (code == AdEvent::AD_WILL_DISMISS && ad->size() == AdSize::INTERSTITIAL) {

@@ -42,7 +42,8 @@ public:
   static void setTestMode(bool on);
 
   // Makes the single manager (replacing an earlier one) and answers it.
-  static Advertising* create(std::shared_ptr<engine::ExtensionContext> context, const std::string& monitorHost = {});
+  static Advertising* create(std::shared_ptr<engine::ExtensionContext> context,
+                             const std::string& monitorHost = {});
   static Advertising* getInstance();
   static bool isSupported();
 
@@ -51,8 +52,8 @@ public:
                                              const AdSettings* setting = nullptr);
   static std::shared_ptr<AdInterstitial> getInterstitial(const std::string& id = {},
                                                          const AdSettings* setting = nullptr);
-  static void showBanner(const std::string& id, const std::string& position, int refresh = -1, int offsetX = 0,
-                         int offsetY = 0);
+  static void showBanner(const std::string& id, const std::string& position, int refresh = -1,
+                         int offsetX = 0, int offsetY = 0);
   static void removeBanner(const std::string& id);
   static void removeAllBanner();
   static void showInterstitial(const std::string& id, unsigned frequency = 1, unsigned maxCount = 0);

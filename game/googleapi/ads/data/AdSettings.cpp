@@ -65,8 +65,8 @@ std::string AdSettings::toString() const {
   for (std::size_t k = 0; k < entries_.size(); ++k) {
     if (k) out += ", ";
     const AdSetting& e = entries_[k];
-    out += e.adapter->network + "(priority " + std::to_string(e.priority) + ", weight " + std::to_string(e.weight) +
-           ", used " + std::to_string(e.currentWeight) + ")";
+    out += e.adapter->network + "(priority " + std::to_string(e.priority) + ", weight " +
+           std::to_string(e.weight) + ", used " + std::to_string(e.currentWeight) + ")";
   }
   out += "] current " + std::to_string(index_);
   return out;

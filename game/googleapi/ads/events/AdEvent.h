@@ -24,7 +24,8 @@ public:
   static constexpr const char* WILL_LEAVE_APPLICATION = "onWillLeaveApplication";
   static constexpr const char* AD_ACTION = "onAdAction";
 
-  AdEvent(std::string type, bool bubbles = false, nlohmann::json data = nullptr, std::shared_ptr<Ad> ad = nullptr)
+  AdEvent(std::string type, bool bubbles = false, nlohmann::json data = nullptr,
+          std::shared_ptr<Ad> ad = nullptr)
       : engine::Event(std::move(type), bubbles), json_(std::move(data)), ad_(std::move(ad)) {}
 
   const nlohmann::json& json() const { return json_; }

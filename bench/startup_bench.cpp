@@ -1,0 +1,69 @@
+// Start-up from nothing to the menu state, on the headless back end with the real
+// Assets tree. The fixed frame counts and the cover's 0.5 s fade are not counted:
+// those frames are run with the clock stopped for the measurement.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "engine/app/Engine.h"
+#include "engine/audio/SilentAudio.h"
+#include "engine/storage/LocalStorage.h"
+#include "game/Quorrin.h"
+#include "game/generic/Effects.h"
+#include "game/generic/GameData.h"
+#include "game/main/Assets.h"
+#include "game/main/Game.h"
+#include "game/mvc/view/LoadingView.h"
+#include "game/soundlite/MBG.h"
+#include "game/soundlite/MSFX.h"
+#include "game/utils/FileLogger.h"
+
+using namespace quorrin;
+namespace fs = std::filesystem;
+
+static void BM_StartUpToMenu(benchmark::State& state) {
+  fs::path saveDir = fs::temp_directory_path() / "quorrin-bench-startup";
+  Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
+  engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
+  for (auto _ : state) {
+    fs::remove_all(saveDir);
+    GameData::reset();
+    GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
+    auto clock = std::make_shared<engine::ManualClock>();
+    engine::EngineConfig config;
+    config.headless = true;
+    config.width = static_cast<int>(state.range(0));
+    config.height = config.width * 9 / 16;
+    config.clock = clock;
+    auto start = std::chrono::steady_clock::now();
+    double waited = 0;
+    {
+      engine::Engine engine(config);
+      Quorrin app(engine);
+      Game& game = *app.game();
+      while (Game::currentState != Game::MAIN_STATE) {
+        // The cover's fade-out: from its first step until it calls startGame.
+        bool fixed = game.loadingView && game.loadingView->preloader && !Assets::initializing && !game.assetsLoaded &&
+                     !game.initialized;
+        auto before = std::chrono::steady_clock::now();
+        engine.runtime().advanceFrames(1);
+        if (fixed) waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+      }
+      state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() -
+                             waited);
+      Assets::resetAll();
+      Effects::reset();
+      Music::dispose();
+      MBG::reset();
+      MSFX::reset();
+    }
+    Game::resetStatics();
+    FileLogger::reset();
+  }
+  fs::remove_all(saveDir);
+}
+BENCHMARK(BM_StartUpToMenu)->Arg(720)->Arg(1280)->Arg(1920)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,95 @@
+#include "game/mvc/model/MainModel.h"
+
+#include "engine/core/Runtime.h"
+#include "game/generic/GameData.h"
+#include "game/main/Assets.h"
+#include "game/main/Game.h"
+#include "game/soundlite/MBG.h"
+#include "game/soundlite/MSFX.h"
+
+namespace quorrin {
+
+MainModel* MainModel::instance = nullptr;
+
+MainModel::MainModel() { instance = this; }
+
+MainModel::~MainModel() {
+  if (waitingForAssets_ && Game::instance && Game::instance->assets)
+    Game::instance->assets->removeEventListenersOf(this);
+  if (instance == this) instance = nullptr;
+}
+
+void MainModel::init() {
+  if (GameData::welcomeScene) {
+    assetsLoaded = true;
+    updateView();
+    return;
+  }
+  Assets& assets = *Game::instance->assets;
+  waitingForAssets_ = true;
+  assets.addEventListener(Assets::HERO_COMPLETE, [this](engine::Event&) {
+    Game::instance->assets->removeEventListenersOf(this, Assets::HERO_COMPLETE);
+    waitingForAssets_ = false;
+    assetsLoaded = true;
+    updateView();
+  }, this);
+  assets.loadMainAssets();
+}
+
+void MainModel::changeView(int view) {
+  Game::previousView = Game::currentView;
+  closeView = true;
+  openView = view;
+  updateView();
+}
+
+void MainModel::attack() {
+  startLevel = true;
+  updateView();
+}
+
+void MainModel::backKeyPushed() {
+  goBack = true;
+  updateView();
+}
+
+void MainModel::changeFromStartToMain() {
+  GameData::welcomeScene = false;
+  updateView();
+}
+
+void MainModel::toggleMusic() {
+  GameData::music = !MBG::toggleMute();
+  GameData::saveToDisk();
+  updateView();
+}
+
+void MainModel::toggleEffects() {
+  GameData::effects = !MSFX::toggleMute();
+  GameData::saveToDisk();
+  updateView();
+}
+
+void MainModel::openQuitWindow() {
+  quitState = WindowState::OPEN;
+  updateView();
+}
+
+void MainModel::closeQuitWindow() {
+  quitState = WindowState::CLOSE;
+  updateView();
+}
+
+void MainModel::quitGame() {
+  if (auto* runtime = engine::Runtime::current()) runtime->requestExit();
+}
+
+void MainModel::dispose() {
+  if (waitingForAssets_ && Game::instance && Game::instance->assets) {
+    Game::instance->assets->removeEventListenersOf(this);
+    waitingForAssets_ = false;
+  }
+  Assets::disposeMainAssets();
+}
+
+}  // namespace quorrin

@@ -1,0 +1,202 @@
+#include "game/mvc/view/AttributeUpgradeView.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "game/Quorrin.h"
+#include "game/display/Alignment.h"
+#include "game/generic/Effects.h"
+#include "game/generic/GameData.h"
+#include "game/main/Game.h"
+#include "game/mvc/model/MainModel.h"
+#include "game/mvc/view/MenuArt.h"
+#include "game/soundlite/MSFX.h"
+#include "game/utils/Numbers.h"
+#include "game/utils/Utilities.h"
+
+namespace quorrin {
+
+namespace {
+constexpr double TEXT_SIZE = 18;
+constexpr double NUMBER_SIZE = 26;
+constexpr double ROW_GAP = 6;  // between the pieces of the amount row, times sx
+
+const char* descriptionOf(const std::string& attribute) {
+  if (attribute == "STRENGTH") return "Increases the damage inflicted by the hero's arrow.";
+  if (attribute == "ARMOR") return "Decreases the damage inflicted to the hero by the enemy shots.";
+  if (attribute == "INTELLECT") return "Increases the damage inflicted by the hero's abilities.";
+  return "Decreases the cool down turns of the hero's abilities.";
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+}  // namespace
+
+AttributeUpgradeView::AttributeUpgradeView(HeroView* heroView, std::shared_ptr<HeroModel> model,
+                                           std::string attribute)
+    : heroView_(heroView), model_(std::move(model)), attribute_(std::move(attribute)) {}
+
+AttributeUpgradeView::~AttributeUpgradeView() { stopListening(); }
+
+void AttributeUpgradeView::draw() {
+  buyForm_ = GameData::hero.points == 0;
+  auto art = content()->addChild(MenuArt::image(buyForm_ ? "AbilityPowerWindow" : "UpgradeHeroWindow"));
+  art->setTouchable(false);
+  if (buyForm_)
+    drawBuyForm(art->width(), art->height());
+  else
+    drawSpendForm(art->width(), art->height());
+  onTriggered(accept_, [this] { onAccept(); });
+  onTriggered(cancel_, [this] {
+    MSFX::play(Effects::buttonClick);
+    close();
+  });
+  model_->addEventListener(Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
+}
+
+void AttributeUpgradeView::drawSpendForm(double w, double h) {
+  auto title = content()->addChild(MenuArt::label("ADD " + attribute_, TextField::BITMAP_TITLE_FONT));
+  title->align("center", "top");
+  title->place(w * 0.5, h * 0.07);
+  auto description = content()->addChild(MenuArt::box(descriptionOf(attribute_), TextField::BITMAP_TITLE_FONT_RESIZED,
+                                                      TEXT_SIZE, Numbers::toInt32(w * 0.8), "center", "top"));
+  description->place(w * 0.5, h * 0.25);
+  question_ = content()->addChild(
+      MenuArt::label("Use one point to " + lower(attribute_) + "?", TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE));
+  question_->align();
+  question_->place(w * 0.5, h * 0.62);
+
+  accept_ = content()->addChild(MenuArt::button("Accept"));
+  accept_->align("left", "bottom");
+  accept_->place(w * 0.1, h * 0.88);
+  cancel_ = content()->addChild(MenuArt::button("Cancel"));
+  cancel_->align("right", "bottom");
+  cancel_->place(w * 0.9, h * 0.88);
+}
+
+void AttributeUpgradeView::drawBuyForm(double w, double h) {
+  const double sx = Quorrin::scaleFactor.x;
+  auto title = content()->addChild(MenuArt::label("GET ATTRIBUTE POINTS", TextField::BITMAP_TITLE_FONT));
+  title->align("center", "top");
+  title->place(w * 0.5, h * 0.05);
+  auto line = content()->addChild(MenuArt::box("Spend coins to get attribute points.",
+                                               TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE,
+                                               Numbers::toInt32(w * 0.8), "center", "top"));
+  line->place(w * 0.5, h * 0.17);
+
+  // The amount row: point icon, amount, the two arrows, price icon, cost; each piece centred on the row.
+  auto row = content()->addChild(std::make_shared<Sprite>());
+  double x = 0;
+  auto put = [&](const std::shared_ptr<engine::DisplayObject>& piece) {
+    row->addChild(piece);
+    alignPivot(*piece, "left", "center");
+    piece->setPosition(Numbers::roundHalfUp(x), 0);
+    x += piece->width() + ROW_GAP * sx;
+  };
+  auto number = [&](const std::shared_ptr<engine::DisplayObject>& frame) {
+    auto text = row->addChild(MenuArt::label("0", TextField::BITMAP_NUMBER_FONT_RESIZED, NUMBER_SIZE));
+    text->align();
+    text->place(frame->x() + frame->width() / 2, 0);
+    return text;
+  };
+  put(MenuArt::image("PointIcon"));
+  auto amountFrame = MenuArt::image("AmountDisplay");
+  put(amountFrame);
+  amountText_ = number(amountFrame);
+  auto arrows = std::make_shared<Sprite>();
+  up_ = arrows->addChild(MenuArt::button("UpArrow"));
+  down_ = arrows->addChild(MenuArt::button("DownArrow"));
+  down_->setY(up_->height());
+  put(arrows);
+  put(MenuArt::image("CoinPower"));
+  auto costFrame = MenuArt::image("AmountDisplay");
+  put(costFrame);
+  costText_ = number(costFrame);
+  row->align();
+  row->place(w * 0.5, h * 0.43);
+
+  question_ = content()->addChild(MenuArt::box("Do you want to spend coins for attribute points?",
+                                               TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE,
+                                               Numbers::toInt32(w * 0.8), "center", "top"));
+  question_->place(w * 0.5, h * 0.6);
+  question_->setVisible(false);
+
+  accept_ = content()->addChild(MenuArt::button("Accept"));
+  accept_->align("left", "bottom");
+  accept_->place(w * 0.12, h * 0.92);
+  accept_->setAlpha(0.5);
+  accept_->setTouchable(false);
+  getCoins_ = content()->addChild(MenuArt::button("GetCoins"));
+  getCoins_->align("left", "bottom");
+  getCoins_->place(w * 0.12, h * 0.92);
+  getCoins_->setVisible(false);
+  cancel_ = content()->addChild(MenuArt::button("Cancel"));
+  cancel_->align("right", "bottom");
+  cancel_->place(w * 0.88, h * 0.92);
+
+  for (const auto& [arrow, up] : {std::pair{up_, true}, std::pair{down_, false}}) {
+    arrow->addEventListener(engine::EventType::BUTTON_DOWN, [this, up = up](engine::Event&) {
+      if (!answersInput()) return;
+      MSFX::play(Effects::buttonClick);
+      step(stepper_.press(up));
+    }, this);
+    arrow->addEventListener(engine::EventType::BUTTON_UP, [this](engine::Event&) { stepper_.release(); }, this);
+  }
+  addEventListener(engine::EventType::ENTER_FRAME, [this](engine::Event&) {
+    if (int direction = stepper_.frame()) step(direction);
+  }, this);
+  onTriggered(getCoins_, [this] {
+    MSFX::play(Effects::buttonClick);
+    close();
+    if (Game::currentState == Game::MAIN_STATE && MainModel::instance) MainModel::instance->changeView(Game::BUY_VIEW);
+  });
+}
+
+void AttributeUpgradeView::step(int direction) {
+  pointsAmount = std::clamp(pointsAmount + direction, 0, MAX_POINTS);
+  coinsAmount = pointsAmount * GameData::ATTRIBUTE_POINTS_COST;
+  amountText_->setText(std::to_string(pointsAmount));
+  amountText_->align();
+  costText_->setText(Utilities::applyCommas(coinsAmount));
+  costText_->align();
+  if (pointsAmount == 0) {
+    question_->setVisible(false);
+    accept_->setVisible(true);
+    accept_->setAlpha(0.5);
+    accept_->setTouchable(false);
+    getCoins_->setVisible(false);
+    return;
+  }
+  const bool enough = GameData::coins >= coinsAmount;
+  question_->setText(enough ? "Do you want to spend coins for attribute points?" : "You don't have enough coins!");
+  question_->setVisible(true);
+  accept_->setVisible(enough);
+  accept_->setAlpha(1);
+  accept_->setTouchable(enough);
+  getCoins_->setVisible(!enough);
+}
+
+void AttributeUpgradeView::onAccept() {
+  if (GameData::hero.points != 0) {
+    MSFX::play(Effects::upgradeClick);
+    model_->useAttributePoint(attribute_);
+  } else {
+    MSFX::play(Effects::playClick);
+    model_->buyAttributePoints(pointsAmount);
+  }
+  close();
+}
+
+void AttributeUpgradeView::stopListening() {
+  stepper_.release();
+  removeEventListenersOf(this, engine::EventType::ENTER_FRAME);
+  if (model_) model_->removeEventListenersOf(this);
+}
+
+void AttributeUpgradeView::closingStarted() { stopListening(); }
+
+void AttributeUpgradeView::closed() { model_->closeAttributeWindow(); }
+
+}  // namespace quorrin

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/display/Button.h"
+#include "game/mvc/model/HeroModel.h"
+#include "game/mvc/view/HoldStepper.h"
+#include "game/mvc/view/PopupView.h"
+#include "game/text/TextField.h"
+
+namespace quorrin {
+
+class HeroView;
+
+// The hero screen's attribute window in one of two forms, chosen as it opens: with unspent points it
+// spends one on the attribute ("ADD STRENGTH"); with none it sells points for coins ("GET ATTRIBUTE
+// POINTS"), the amount set with press-and-hold arrows.
+class AttributeUpgradeView : public PopupView {
+public:
+  static constexpr std::int32_t MAX_POINTS = 999;
+
+  AttributeUpgradeView(HeroView* heroView, std::shared_ptr<HeroModel> model, std::string attribute);
+  ~AttributeUpgradeView() override;
+
+  bool buyForm() const { return buyForm_; }
+  const std::string& attribute() const { return attribute_; }
+
+  // The buy form's amount and its cost in coins.
+  std::int32_t pointsAmount = 0;
+  std::int32_t coinsAmount = 0;
+
+  const std::shared_ptr<Button>& acceptButton() const { return accept_; }
+  const std::shared_ptr<Button>& cancelButton() const { return cancel_; }
+  const std::shared_ptr<Button>& getCoinsButton() const { return getCoins_; }
+  const std::shared_ptr<Button>& upArrow() const { return up_; }
+  const std::shared_ptr<Button>& downArrow() const { return down_; }
+  const std::shared_ptr<TextField>& amountText() const { return amountText_; }
+  const std::shared_ptr<TextField>& costText() const { return costText_; }
+  const std::shared_ptr<TextField>& questionText() const { return question_; }
+  const HoldStepper& stepper() const { return stepper_; }
+
+protected:
+  void draw() override;
+  void closingStarted() override;
+  void closed() override;
+
+private:
+  void drawSpendForm(double w, double h);
+  void drawBuyForm(double w, double h);
+  void step(int direction);
+  void onAccept();
+  void stopListening();
+
+  HeroView* heroView_;
+  std::shared_ptr<HeroModel> model_;
+  std::string attribute_;
+  bool buyForm_ = false;
+  HoldStepper stepper_;
+  std::shared_ptr<Button> accept_, cancel_, getCoins_, up_, down_;
+  std::shared_ptr<TextField> amountText_, costText_, question_;
+};
+
+}  // namespace quorrin

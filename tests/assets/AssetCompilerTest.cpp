@@ -1,0 +1,181 @@
+// The asset compiler run on small source trees written by the test: what it builds from
+// the art convention (trimming, templates, named atlases, singles), that it rebuilds
+// nothing when nothing changed, and that a broken source fails the build naming the file.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
+#include <string>
+
+#include "AssetFiles.h"
+
+namespace fs = std::filesystem;
+using namespace assettest;
+
+namespace {
+
+// A blue square with a transparent border of 2 units on every side.
+constexpr const char* kBox =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="12"><rect x="2" y="2" width="16" height="8" fill="#3f7fd6"/></svg>)";
+constexpr const char* kFull =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#cc3b32"/></svg>)";
+
+class CompilerRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("assetc-test-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "assets");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void write(const std::string& rel, const std::string& text) {
+    const fs::path p = root_ / "assets" / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+  RunResult compile() {
+    return run(quote(assetcBinary()) + " --jobs 2 --sources " + quote(root_ / "assets") + " --out " +
+               quote(out()) + " --sheets " + quote(root_ / "sheets"));
+  }
+  fs::path out() const { return root_ / "Assets"; }
+  const SubTexture* find(const std::string& folder, const std::string& atlas, const std::string& name) {
+    atlases_ = atlasesIn(out() / folder);
+    for (const auto& a : atlases_)
+      if (a.name == atlas)
+        for (const auto& s : a.subTextures)
+          if (s.name == name) return &s;
+    return nullptr;
+  }
+
+  fs::path root_;
+  std::vector<AtlasFile> atlases_;
+};
+
+}  // namespace
+
+TEST_F(CompilerRun, BuildsAtlasesByTheArtConvention) {
+  write("art/Common/Box.svg", kBox);
+  write(
+      "art/Common/Buttons/Button.tmpl.svg",
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="{{w}}" height="8"><rect width="{{w}}" height="8" fill="{{fill}}"/></svg>)");
+  write("art/Common/Buttons/Button.tsv", "name\tw\tfill\nOkIdle\t30\t#6fbf45\nOkPushed\t30\t#4e9a2e\n");
+  write("art/Common/LoadingCircle/LoadingCircle0000.svg", kFull);
+  write("art/Main/Flags/Blue Flag0000.svg", kFull);
+  write("art/Main/Flags/Red Flag0000.svg", kFull);
+  write("art/Single/ShareBG.svg", kBox);
+  const RunResult r = compile();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("manifest names still missing"), std::string::npos) << r.output;
+
+  for (int b = 1; b <= 3; ++b) {
+    const std::string bucket = std::to_string(b) + "x";
+    SCOPED_TRACE(bucket);
+    const SubTexture* box = find("Atlases/Common/" + bucket, "Common" + bucket, "Box");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->trimmed);
+    EXPECT_EQ(box->width, 16 * b);
+    EXPECT_EQ(box->height, 8 * b);
+    EXPECT_EQ(box->frameX, -2 * b);
+    EXPECT_EQ(box->frameY, -2 * b);
+    EXPECT_EQ(box->frameWidth, 20 * b);
+    EXPECT_EQ(box->frameHeight, 12 * b);
+    const SubTexture* ok = find("Atlases/Common/" + bucket, "Common" + bucket, "OkPushed");
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(ok->trimmed);
+    EXPECT_EQ(ok->width, 30 * b);
+    EXPECT_TRUE(find("Atlases/Common/" + bucket, "LoadingCircle" + bucket, "LoadingCircle0000"));
+    EXPECT_FALSE(find("Atlases/Common/" + bucket, "Common" + bucket, "LoadingCircle0000"));
+  }
+  EXPECT_TRUE(find("Atlases/Main/1x", "Flags1x", "Red Flag0000"));
+  EXPECT_TRUE(find("Atlases/Main/3x", "Flags3xBlue", "Blue Flag0000"));
+  EXPECT_TRUE(find("Atlases/Main/3x", "Flags3xRed", "Red Flag0000"));
+  EXPECT_FALSE(find("Atlases/Main/3x", "Flags3xBlue", "Red Flag0000"));
+  // A single picture keeps its pixels untrimmed at scale 1.
+  const Png share = readPng(out() / "ShareBG.png");
+  EXPECT_EQ(share.width, 20);
+  EXPECT_EQ(share.height, 12);
+  EXPECT_TRUE(fs::exists(root_ / "sheets/Common/2x/Common2x.png"));
+}
+
+TEST_F(CompilerRun, UnchangedSourcesRewriteNothingAndDeletedOnesLeaveNothing) {
+  write("art/Common/Box.svg", kBox);
+  write("art/Area/Full.svg", kFull);
+  ASSERT_EQ(compile().status, 0);
+  const auto time = fs::last_write_time(out() / "Atlases/Common/1x/Common1x.png");
+  const RunResult again = compile();
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_NE(again.output.find("(0 changed)"), std::string::npos) << again.output;
+  EXPECT_EQ(fs::last_write_time(out() / "Atlases/Common/1x/Common1x.png"), time);
+
+  fs::remove(root_ / "assets/art/Area/Full.svg");
+  ASSERT_EQ(compile().status, 0);
+  EXPECT_FALSE(fs::exists(out() / "Atlases/Area"));
+  EXPECT_TRUE(fs::exists(out() / "Atlases/Common/1x/Common1x.png"));
+}
+
+TEST_F(CompilerRun, CompressesFortsAndChecksTheData) {
+  const std::string fort =
+      "<fort><object><type>STONE</type><x>2</x><y>-0.667</y><width>40</width>"
+      "<height>40</height><rotation>0</rotation></object></fort>\n";
+  write("forts/GrassLand Fort1.xml", fort);
+  write("data/games-ids.xml", "<resources><string name=\"leaderboard_ranks\">ID</string></resources>\n");
+  const RunResult r = compile();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(inflateZlib(readFile(out() / "Game/Forts/GrassLand Fort1.bin")), fort);
+  EXPECT_TRUE(fs::exists(out() / "Common/games-ids.xml"));
+}
+
+// Each broken source fails the build with a message that names it.
+struct BrokenSource {
+  std::vector<std::pair<const char*, const char*>> files;  // path, text
+  const char* named;                                       // expected in the error
+};
+
+void PrintTo(const BrokenSource& b, std::ostream* os) { *os << b.files.back().first; }
+
+std::string caseName(const ::testing::TestParamInfo<BrokenSource>& info) {
+  std::string name = fs::path(info.param.files.back().first).stem().string();
+  std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+  return name;
+}
+
+class BrokenSourceRun : public CompilerRun, public ::testing::WithParamInterface<BrokenSource> {};
+
+TEST_P(BrokenSourceRun, FailsNamingTheFile) {
+  write("art/Common/Box.svg", kBox);
+  for (const auto& [file, text] : GetParam().files) write(file, text);
+  const RunResult r = compile();
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find(std::string("error: ") + GetParam().named), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AssetCompiler, BrokenSourceRun,
+    ::testing::Values(
+        BrokenSource{{{"art/Common/Bad.svg", "<svg width=\"10\" height=\"10\"><rect></svg>"}},
+                     "assets/art/Common/Bad.svg"},
+        BrokenSource{{{"art/Common/NoSize.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"50%\"/>"}},
+                     "assets/art/Common/NoSize.svg"},
+        BrokenSource{{{"art/Game/Pair.tmpl.svg", "<svg width=\"{{w}}\" height=\"{{h}}\"/>"},
+                      {"art/Game/Pair.tsv", "name\tw\nOne\t10\n"}},
+                     "assets/art/Game/Pair.tsv:2"},
+        BrokenSource{{{"art/Game/Lone.tsv", "name\nOne\n"}}, "assets/art/Game/Lone.tsv"},
+        BrokenSource{{{"sounds/Common/Broken.sfx", "layer tone\n  freq 440\n  wobble 3\nend\n"}},
+                     "assets/sounds/Common/Broken.sfx:3"},
+        BrokenSource{{{"sounds/Menu/Short.music",
+                       "bars 2\ninstrument a\n layer tone\n  env 0 0 0.1\n end\nend\ntrack a\n C4:4\nend\n"}},
+                     "assets/sounds/Menu/Short.music:7"},
+        BrokenSource{{{"fonts/Odd.font", "face /nonexistent/font.otf\nsize 20\nglyphs A-Z\n"}},
+                     "assets/fonts/Odd.font"},
+        BrokenSource{{{"data/games-ids.xml",
+                       "<resources><string name=\"leaderboard_ranks\">A</string>"
+                       "<string name=\"leaderboard_ranks\">B</string></resources>"}},
+                     "assets/data/games-ids.xml"},
+        BrokenSource{{{"forts/Woods Fort3.xml", "<fort><object><type>STONE</type><x>1</x></object></fort>"}},
+                     "assets/forts/Woods Fort3.xml"}),
+    caseName);

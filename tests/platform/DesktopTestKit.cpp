@@ -1,0 +1,82 @@
+#include "DesktopTestKit.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "engine/app/HeadlessPlatform.h"
+#include "engine/native/RewardedVideoNetwork.h"
+#include "engine/storage/LocalStorage.h"
+#include "game/generic/GameData.h"
+#include "game/generic/GoogleServices.h"
+#include "game/googleapi/ads/core/Advertising.h"
+#include "game/settings/ServicesSettings.h"
+#include "game/utils/FileLogger.h"
+
+namespace desktoptest {
+
+void DesktopTest::SetUp() {
+  static std::atomic<int> counter{0};
+  dataDir = std::filesystem::temp_directory_path() /
+            ("quorrin-desktop-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(dataDir);
+  std::filesystem::create_directories(dataDir);
+
+  engine::EngineConfig config;
+  config.headless = true;
+  config.width = 720;
+  config.height = 480;
+  config.clock = clock;
+  engine = std::make_unique<engine::Engine>(config);
+  runtime().addEventListener(engine::EventType::ACTIVATE,
+                             [this](engine::Event&) { lifecycle.push_back("activate"); });
+  runtime().addEventListener(engine::EventType::DEACTIVATE,
+                             [this](engine::Event&) { lifecycle.push_back("deactivate"); });
+
+  quorrin::GameData::reset();
+  quorrin::GameData::useStorage(std::make_shared<engine::LocalStorage>(dataDir / "save"));
+  quorrin::FileLogger::reset();
+  quorrin::ServicesSettings::setCurrent({});
+  quorrin::Advertising::traceWriter = [](const std::string&) {};
+
+  desktopOptions.dataFolder = dataDir / "desktop";
+  desktopOptions.adLoadDelayMs = 1000;
+  desktopOptions.videoSeconds = 5;
+}
+
+desktop::DesktopOptions DesktopTest::options() { return desktopOptions; }
+
+void DesktopTest::makeDesktop(desktop::ScriptedDesktop::Extension extension) {
+  desk = std::make_unique<desktop::ScriptedDesktop>(desktopOptions, extension);
+  desk->attachOverlay(*engine);
+}
+
+void DesktopTest::TearDown() {
+  quorrin::GoogleServices::shutdown();
+  engine::RewardedVideoNetwork::resetInstance();
+  desk.reset();
+  engine.reset();
+  quorrin::Advertising::traceWriter = nullptr;
+  quorrin::ServicesSettings::resetCurrent();
+  quorrin::GameData::reset();
+  quorrin::FileLogger::reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir, ec);
+}
+
+void DesktopTest::tapAt(double x, double y) {
+  engine->headless().injectTouch(1, "began", x, y);
+  frames(1);
+  engine->headless().injectTouch(1, "ended", x, y);
+  frames(1);
+}
+
+std::vector<std::string> DesktopTest::lines(const std::filesystem::path& file) const {
+  std::vector<std::string> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+}  // namespace desktoptest

@@ -10,6 +10,7 @@
 #include "game/Quorrin.h"
 #include "game/main/Assets.h"
 #include "game/utils/FileLogger.h"
+#include "platform/desktop/DesktopServices.h"
 
 namespace {
 
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
 
   quorrin::Assets::baseDir = findAssetsBase(argv[0]);
   try {
+    // The desktop's stand-ins for the phone's native services; they outlive the game.
+    desktop::DesktopServices services;
+    services.attachOverlay(*engine);
     quorrin::Quorrin app(*engine);
     engine->run();
   } catch (const std::exception& e) {

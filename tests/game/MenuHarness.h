@@ -142,14 +142,14 @@ public:
   // What a finger at this point would touch.
   engine::DisplayObject* hitAt(engine::Point p) { return engine->stage().hitTest(p); }
 
-  // A finger down and up on the object's centre, one frame each; the frames after it run too.
-  void tap(const engine::DisplayObject& object, int framesAfter = 1) { tapAt(centreOf(object), framesAfter); }
-  void tapAt(engine::Point p, int framesAfter = 1) {
+  // A finger down and up on the object's centre, one frame each, then `extraFrames` more.
+  void tap(const engine::DisplayObject& object, int extraFrames = 0) { tapAt(centreOf(object), extraFrames); }
+  void tapAt(engine::Point p, int extraFrames = 0) {
     int id = ++touchId_;
     touch(id, "began", p);
     frames(1);
     touch(id, "ended", p);
-    frames(framesAfter);
+    frames(1 + extraFrames);
   }
   // A drag from `from` by `dx` in `steps` moves, one frame each, then the finger lifts.
   void drag(engine::Point from, double dx, int steps) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/app/Engine.h"
+#include "engine/app/HeadlessPlatform.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
 #include "engine/render/Texture.h"

@@ -14,6 +14,7 @@
 #include "game/display/Image.h"
 #include "game/display/Sprite.h"
 #include "game/interfaces/IView.h"
+#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/mvc/controller/MainController.h"
 #include "game/mvc/model/MainModel.h"
 #include "game/text/TextField.h"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "game/interfaces/Model.h"
+
+namespace quorrin {
+
+// The more screen's model: it loads the more group and then the welcome group, whose title and logo head
+// the credits, and purges both when the screen goes (the menu background stays).
+class MoreModel : public Model {
+public:
+  MoreModel();
+  ~MoreModel() override;
+
+  bool assetsLoaded = false;  // one-shot: both groups are ready
+
+  void init();
+  void dispose() override;
+
+private:
+  void stopWaiting();
+  bool waitingForAssets_ = false;
+};
+
+}  // namespace quorrin

@@ -1,0 +1,102 @@
+// Pictures of the abilities, units, shop and more screens and their windows, for a person to look at.
+// Skipped unless QUORRIN_SCREENS names a folder to write them to. With a display (run it under xvfb-run)
+// it draws through the real SDL window, otherwise through the headless back end.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/files/PngEncoder.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "game/Quorrin.h"
+#include "game/mvc/view/AbilityUpgradeView.h"
+#include "game/mvc/view/CreditsView.h"
+#include "game/mvc/view/PurchaseCompleteView.h"
+#include "game/mvc/view/SoldierRecruitView.h"
+#include "tests/game/MoreScreensKit.h"
+
+using namespace quorrin;
+using screenstest::Screens;
+
+namespace {
+void shoot(Screens& s, const std::string& folder, const std::string& name) {
+  s.h.frames(1);
+  engine::Bitmap picture;
+  ASSERT_TRUE(s.h.engine->backend()->readPixels(picture)) << name;
+  const std::string size = std::to_string(Quorrin::stageFullW) + "x" + std::to_string(Quorrin::stageFullH);
+  engine::PngEncoder::writeFile(picture, folder + "/" + size + "-" + name + ".png");
+}
+}  // namespace
+
+TEST(MoreScreensPictures, EachScreenAndWindow) {
+  const char* folder = std::getenv("QUORRIN_SCREENS");
+  if (!folder || !*folder) GTEST_SKIP() << "set QUORRIN_SCREENS to a folder to write the pictures";
+  const bool window = std::getenv("DISPLAY") != nullptr;
+  const char* sizes = std::getenv("QUORRIN_SCREEN_SIZES");
+  std::vector<std::pair<int, int>> list{{1280, 720}};
+  if (sizes && std::string(sizes) == "all") list = {{720, 480}, {1280, 720}, {1920, 1080}, {800, 480}};
+  for (auto [w, hgt] : list) {
+    Screens s(w, hgt, {}, window);
+    if (auto* sdl = dynamic_cast<engine::SdlRenderBackend*>(s.h.engine->backend())) sdl->setKeepFrames(true);
+    ASSERT_TRUE(s.boot());
+    GameData::coins = 1200;
+    GameData::heroAbilities[0].level = 3;
+    GameData::heroAbilities[0].cost = 2000;
+    GameData::heroAbilities[1].level = 1;
+    GameData::heroAbilities[1].cost = 2000;
+    GameData::units = {3, 1, 0, 0};
+
+    auto* abilities = s.open<AbilitiesView>(Game::ABILITIES_VIEW);
+    ASSERT_NE(abilities, nullptr);
+    shoot(s, folder, "abilities");
+    int touch = s.h.pressTouch(*abilities->abilityButton(2));
+    shoot(s, folder, "abilities-glow");
+    s.h.releaseTouch(touch, *abilities->abilityButton(2));
+    s.h.frames(20);
+    shoot(s, folder, "abilities-short");
+    s.tapAndSettle(*abilities->window()->cancelButton());
+    s.tapAndSettle(*abilities->abilityButton(1));
+    shoot(s, folder, "abilities-upgrade");
+    s.tapAndSettle(*abilities->window()->cancelButton());
+    GameData::coins = 6000;
+    s.tapAndSettle(*abilities->abilityButton(3));
+    shoot(s, folder, "abilities-learn");
+    s.tapAndSettle(*abilities->window()->cancelButton());
+
+    auto* units = s.open<UnitsView>(Game::UNITS_VIEW);
+    ASSERT_NE(units, nullptr);
+    shoot(s, folder, "units");
+    s.tapAndSettle(*units->slotButton(2));
+    shoot(s, folder, "units-recruit");
+    s.tapAndSettle(*units->window()->cancelButton());
+    GameData::coins = 700;
+    s.tapAndSettle(*units->slotButton(0));
+    shoot(s, folder, "units-short");
+    s.tapAndSettle(*units->window()->cancelButton());
+
+    auto* shop = s.open<BuyView>(Game::BUY_VIEW);
+    ASSERT_NE(shop, nullptr);
+    shoot(s, folder, "shop");
+    s.drag(menutest::MenuHarness::centreOf(*shop->rowButton(3)), 0, -Quorrin::stageFullH * 0.3, 6);
+    s.h.frames(30);
+    shoot(s, folder, "shop-scrolled");
+    s.tapAndSettle(*shop->rowButton(5));
+    ASSERT_NE(shop->window(), nullptr);
+    shoot(s, folder, "shop-purchased");
+    s.tapAndSettle(*shop->window());
+
+    auto* more = s.open<MoreView>(Game::MORE_VIEW);
+    ASSERT_NE(more, nullptr);
+    shoot(s, folder, "more");
+    s.tapAndSettle(*more->creditsButton());
+    s.h.frames(300);
+    shoot(s, folder, "credits-start");
+    s.h.frames(1200);
+    shoot(s, folder, "credits-middle");
+    s.h.frames(600);
+    shoot(s, folder, "credits-end");
+  }
+}

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/files/XmlDescription.h"
 #include "engine/render/SubTexture.h"
 
 namespace engine {
@@ -17,40 +18,16 @@ namespace engine {
 namespace {
 
 [[noreturn]] void fail(const std::string& name, const std::string& reason) {
-  throw std::runtime_error("cannot read atlas '" + name + "': " + reason);
+  XmlDescription("atlas", name).fail(reason);
 }
 
 pugi::xml_node parseRoot(pugi::xml_document& doc, const std::string& xml, const std::string& sourceName) {
-  pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
-  if (!result)
-    fail(sourceName, std::string(result.description()) + " at offset " + std::to_string(result.offset));
-  pugi::xml_node root = doc.child("TextureAtlas");
-  if (!root) fail(sourceName, "no TextureAtlas element");
-  return root;
+  return XmlDescription("atlas", sourceName).parseRoot(doc, xml, "TextureAtlas");
 }
 
-// A number attribute; `fallback` when absent, an error when present but not a number.
 double number(const pugi::xml_node& node, const char* attr, const std::string& sourceName,
               const std::string& what, std::optional<double> fallback) {
-  pugi::xml_attribute a = node.attribute(attr);
-  if (!a) {
-    if (fallback) return *fallback;
-    fail(sourceName, what + " has no " + attr);
-  }
-  const char* text = a.value();
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(text, &end);
-  while (end && (*end == ' ' || *end == '\t')) ++end;
-  if (end == text || (end && *end != '\0') || errno == ERANGE || !std::isfinite(v))
-    fail(sourceName, what + " has a bad " + attr + " '" + text + "'");
-  return v;
-}
-
-std::string readText(const std::string& path, const std::string& what) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + what + " '" + path + "': no such file or not readable");
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return XmlDescription("atlas", sourceName).number(node, attr, what, fallback);
 }
 
 }  // namespace
@@ -76,7 +53,7 @@ std::string TextureAtlas::imagePathOf(const std::string& xml, const std::string&
 
 std::shared_ptr<TextureAtlas> TextureAtlas::fromFile(const std::string& xmlPath, double scale,
                                                      RenderBackend* backend) {
-  std::string xml = readText(xmlPath, "atlas");
+  std::string xml = XmlDescription("atlas", xmlPath).readFile(xmlPath);
   std::filesystem::path image = std::filesystem::path(xmlPath).parent_path() / imagePathOf(xml, xmlPath);
   std::shared_ptr<Texture> texture;
   try {

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/files/XmlDescription.h"
 #include "engine/render/SubTexture.h"
 
 namespace engine {
@@ -17,33 +18,16 @@ namespace engine {
 namespace {
 
 [[noreturn]] void fail(const std::string& name, const std::string& reason) {
-  throw std::runtime_error("cannot read font '" + name + "': " + reason);
+  XmlDescription("font", name).fail(reason);
 }
 
 pugi::xml_node parseRoot(pugi::xml_document& doc, const std::string& xml, const std::string& sourceName) {
-  pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
-  if (!result)
-    fail(sourceName, std::string(result.description()) + " at offset " + std::to_string(result.offset));
-  pugi::xml_node root = doc.child("font");
-  if (!root) fail(sourceName, "no font element");
-  return root;
+  return XmlDescription("font", sourceName).parseRoot(doc, xml, "font");
 }
 
 double number(const pugi::xml_node& node, const char* attr, const std::string& sourceName,
               const std::string& what, std::optional<double> fallback) {
-  pugi::xml_attribute a = node.attribute(attr);
-  if (!a) {
-    if (fallback) return *fallback;
-    fail(sourceName, what + " has no " + attr);
-  }
-  const char* text = a.value();
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(text, &end);
-  while (end && (*end == ' ' || *end == '\t')) ++end;
-  if (end == text || (end && *end != '\0') || errno == ERANGE || !std::isfinite(v))
-    fail(sourceName, what + " has a bad " + attr + " '" + text + "'");
-  return v;
+  return XmlDescription("font", sourceName).number(node, attr, what, fallback);
 }
 
 char32_t codePoint(const pugi::xml_node& node, const char* attr, const std::string& sourceName,
@@ -65,9 +49,7 @@ std::string BitmapFont::pageFileOf(const std::string& xml, const std::string& so
 
 std::shared_ptr<BitmapFont> BitmapFont::fromFile(const std::string& fntPath, double scale,
                                                  RenderBackend* backend) {
-  std::ifstream in(fntPath, std::ios::binary);
-  if (!in) fail(fntPath, "no such file or not readable");
-  std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string xml = XmlDescription("font", fntPath).readFile(fntPath);
   std::filesystem::path page = std::filesystem::path(fntPath).parent_path() / pageFileOf(xml, fntPath);
   std::shared_ptr<Texture> texture;
   try {

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-goudybookletter fonts-dejavu-core fonts-linuxlibertine
   clang libclang-rt-14-dev
+  xvfb xauth
 )
 
 missing=()

@@ -5,11 +5,14 @@
 #include "game/main/Game.h"
 #include "game/mvc/controller/MainController.h"
 #include "game/mvc/model/MainModel.h"
+#include "game/mvc/view/AbilitiesView.h"
 #include "game/mvc/view/AreaView.h"
+#include "game/mvc/view/BuyView.h"
 #include "game/mvc/view/ComingSoonView.h"
-#include "game/mvc/view/EmptySubView.h"
 #include "game/mvc/view/HeroView.h"
 #include "game/mvc/view/MainView.h"
+#include "game/mvc/view/MoreView.h"
+#include "game/mvc/view/UnitsView.h"
 
 namespace quorrin {
 
@@ -25,9 +28,10 @@ void registerMenuState() {
   };
   MainView::setSubViewMaker(Game::AREA_VIEW, [] { return std::make_shared<AreaView>(); });
   MainView::setSubViewMaker(Game::HERO_VIEW, [] { return std::make_shared<HeroView>(); });
-  // The abilities, units, shop and more screens come later; until then each shows an empty frame.
-  for (int view : {Game::ABILITIES_VIEW, Game::UNITS_VIEW, Game::BUY_VIEW, Game::MORE_VIEW})
-    MainView::setSubViewMaker(view, [view] { return std::make_shared<EmptySubView>(view); });
+  MainView::setSubViewMaker(Game::ABILITIES_VIEW, [] { return std::make_shared<AbilitiesView>(); });
+  MainView::setSubViewMaker(Game::UNITS_VIEW, [] { return std::make_shared<UnitsView>(); });
+  MainView::setSubViewMaker(Game::BUY_VIEW, [] { return std::make_shared<BuyView>(); });
+  MainView::setSubViewMaker(Game::MORE_VIEW, [] { return std::make_shared<MoreView>(); });
 }
 
 }  // namespace quorrin

@@ -1,6 +1,7 @@
 // The asset compiler run on small source trees written by the test: what it builds from
-// the art convention (trimming, templates, named atlases, singles), that it rebuilds
-// nothing when nothing changed, and that a broken source fails the build naming the file.
+// the art convention (trimming, templates, shared templates, named atlases, singles), that
+// it rebuilds nothing when nothing changed, and that a broken source fails the build naming
+// the file. Each tree gets the real manifest, as the compiler needs one.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -20,6 +21,8 @@ namespace {
 // A blue square with a transparent border of 2 units on every side.
 constexpr const char* kBox =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="12"><rect x="2" y="2" width="16" height="8" fill="#3f7fd6"/></svg>)";
+constexpr const char* kPlate =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="{{w}}" height="8"><rect width="{{w}}" height="8" rx="3" fill="{{fill}}"/></svg>)";
 constexpr const char* kFull =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#cc3b32"/></svg>)";
 
@@ -30,6 +33,7 @@ protected:
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "assets");
+    fs::copy_file(sourcesRoot() / "manifest.txt", root_ / "assets/manifest.txt");
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -100,6 +104,55 @@ TEST_F(CompilerRun, BuildsAtlasesByTheArtConvention) {
   EXPECT_EQ(share.width, 20);
   EXPECT_EQ(share.height, 12);
   EXPECT_TRUE(fs::exists(root_ / "sheets/Common/2x/Common2x.png"));
+}
+
+TEST_F(CompilerRun, TablesOfSeveralGroupsShareOneTemplate) {
+  write("art/_shared/Plate.tmpl.svg", kPlate);
+  write("art/Common/Plates.tsv", "#template: _shared/Plate.tmpl.svg\nname\tw\tfill\nOkIdle\t30\t#6fbf45\n");
+  write("art/Main/Plates.tsv",
+        "#template:  ./_shared/../_shared/Plate.tmpl.svg \r\n# rows\r\nname\tw\tfill\r\nQuitIdle\t20\t#9aa3ad\r\n");
+  // The same design as a copy beside its table draws the same pixels.
+  write("art/Area/Plates.tmpl.svg", kPlate);
+  write("art/Area/Plates.tsv", "name\tw\tfill\nOkCopy\t30\t#6fbf45\n");
+  const RunResult r = compile();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("warning"), std::string::npos) << r.output;
+
+  for (int b = 1; b <= 3; ++b) {
+    const std::string bucket = std::to_string(b) + "x";
+    SCOPED_TRACE(bucket);
+    const SubTexture* ok = find("Atlases/Common/" + bucket, "Common" + bucket, "OkIdle");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->width, 30 * b);
+    const SubTexture* quit = find("Atlases/Main/" + bucket, "Main" + bucket, "QuitIdle");
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(quit->width, 20 * b);
+    EXPECT_EQ(readFile(out() / ("Atlases/Common/" + bucket + "/Common" + bucket + ".png")),
+              readFile(out() / ("Atlases/Area/" + bucket + "/Area" + bucket + ".png")));
+  }
+  // The shared folder is no group: it yields no pictures of its own.
+  EXPECT_FALSE(fs::exists(out() / "Atlases/_shared"));
+  EXPECT_FALSE(find("Atlases/Common/1x", "Common1x", "Plate"));
+}
+
+TEST_F(CompilerRun, ASharedTemplateMayNotLeadOutOfTheArtFolderThroughALink) {
+  write("outside/Plate.tmpl.svg", kPlate);
+  fs::create_directories(root_ / "assets/art/_shared");
+  fs::create_symlink(root_ / "assets/outside/Plate.tmpl.svg", root_ / "assets/art/_shared/Plate.tmpl.svg");
+  write("art/Common/Plates.tsv", "#template: _shared/Plate.tmpl.svg\nname\tw\tfill\nOkIdle\t30\t#6fbf45\n");
+  const RunResult r = compile();
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("error: assets/art/Common/Plates.tsv: the template '_shared/Plate.tmpl.svg' leads out"),
+            std::string::npos)
+      << r.output;
+}
+
+TEST_F(CompilerRun, AMissingManifestFailsTheBuild) {
+  write("art/Common/Box.svg", kBox);
+  fs::remove(root_ / "assets/manifest.txt");
+  const RunResult r = compile();
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("error: assets/manifest.txt: cannot read"), std::string::npos) << r.output;
 }
 
 TEST_F(CompilerRun, UnchangedSourcesRewriteNothingAndDeletedOnesLeaveNothing) {
@@ -177,5 +230,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "<string name=\"leaderboard_ranks\">B</string></resources>"}},
                      "assets/data/games-ids.xml"},
         BrokenSource{{{"forts/Woods Fort3.xml", "<fort><object><type>STONE</type><x>1</x></object></fort>"}},
-                     "assets/forts/Woods Fort3.xml"}),
+                     "assets/forts/Woods Fort3.xml"},
+        BrokenSource{{{"manifest.txt", "texture Common Box\nwidget Common Box\n"}}, "assets/manifest.txt:2"},
+        BrokenSource{{{"art/Common/Escape.tsv", "#template: _shared/../../Box.tmpl.svg\nname\nOne\n"}},
+                     "assets/art/Common/Escape.tsv: the template '_shared/../../Box.tmpl.svg' is not a path"},
+        BrokenSource{{{"art/Common/Absolute.tsv", "#template: /tmp/Box.tmpl.svg\nname\nOne\n"}},
+                     "assets/art/Common/Absolute.tsv: the template '/tmp/Box.tmpl.svg' is not a path"},
+        BrokenSource{{{"art/Common/Nowhere.tsv", "#template: _shared/Nowhere.tmpl.svg\nname\nOne\n"}},
+                     "assets/art/Common/Nowhere.tsv: the template '_shared/Nowhere.tmpl.svg' does not exist"},
+        BrokenSource{{{"art/Common/Late.tmpl.svg", kPlate},
+                      {"art/Common/Late.tsv", "name\tw\tfill\n#template: Common/Late.tmpl.svg\nOne\t3\tred\n"}},
+                     "assets/art/Common/Late.tsv:2"},
+        BrokenSource{{{"art/_shared/Plate.tmpl.svg", kPlate},
+                      {"art/Game/Unused.tmpl.svg", kPlate},
+                      {"art/Game/Unused.tsv", "#template: _shared/Plate.tmpl.svg\nname\tw\tfill\nOne\t3\tred\n"}},
+                     "assets/art/Game/Unused.tmpl.svg: template unused"}),
     caseName);

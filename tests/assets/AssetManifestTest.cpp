@@ -1,6 +1,6 @@
-// Every asset the game asks for by name, as the asset manifest lists it, checked
-// against the built Assets tree. The characters and the particle configurations come
-// with a later task and are not listed here.
+// Every asset the game asks for by name, as assets/manifest.txt lists it, checked against
+// the built Assets tree. The characters and the particle configurations come with a later
+// task and are not listed yet.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -13,144 +13,28 @@
 #include "AssetFiles.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/text/BitmapFont.h"
+#include "tools/assetc/ManifestFile.h"
 
 namespace fs = std::filesystem;
 using namespace assettest;
+using assetc::ManifestFile;
+using Kind = ManifestFile::Kind;
 
 namespace {
 
 const char* const kBuckets[] = {"1x", "2x", "3x"};
 
-std::vector<std::string> pairs(std::initializer_list<const char*> bases) {
+const ManifestFile& manifest() {
+  static const ManifestFile file =
+      ManifestFile::read(sourcesRoot() / "manifest.txt", (sourcesRoot() / "manifest.txt").string());
+  return file;
+}
+
+std::vector<std::string> namesOf(Kind kind) {
   std::vector<std::string> out;
-  for (const char* b : bases) {
-    out.push_back(std::string(b) + "Idle");
-    out.push_back(std::string(b) + "Pushed");
-  }
+  for (const auto& e : manifest().of(kind)) out.push_back(e.name);
   return out;
 }
-
-std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::vector<std::string> blockPictures() {
-  std::vector<std::string> out;
-  for (const char* area : {"GrassLand", "Woods"})
-    for (const char* block : {"Stone", "Stone Long", "Stone Long Slim", "Stone Triangle", "Wood", "Wood Long",
-                              "Wood Long Slim", "Wood Triangle"}) {
-      out.push_back(std::string(area) + " " + block);
-      out.push_back(std::string(area) + " " + block + " Damaged");
-    }
-  return out;
-}
-
-// The bucketed groups and the names the game looks up in them.
-const std::map<std::string, std::vector<std::string>>& bucketedNames() {
-  static const std::map<std::string, std::vector<std::string>> names = {
-      {"Common", join({"EffectsOn", "EffectsOff", "MusicOn", "MusicOff", "UpgradeHeroWindow", "Coin",
-                       "VictoriesIcon", "AbilityPowerWindow", "AmountDisplay", "CoinPower"},
-                      pairs({"Cancel", "Accept", "GetCoins", "Back", "UpArrow", "DownArrow"}))},
-      {"Main", join({"More"}, pairs({"BuyCoins", "Hero", "Abilities", "Units", "Area", "Quit"}))},
-      {"Welcome", join({"Title", "Logo"}, pairs({"Play"}))},
-      {"Area", join({"GrassLand", "Woods", "Padlock", "Difficulty1", "AreaUnlockWindow"}, pairs({"Attack"}))},
-      {"Hero", join({"StrengthBar", "ArmorBar", "IntellectBar", "TacticsBar", "AttributePoints", "PointIcon"},
-                    pairs({"AttributeButton"}))},
-      {"Abilities",
-       {"RageGray", "ArrowBarrageGray", "CannonBallBarrageGray", "ExplosiveShotGray", "Rage", "ArrowBarrage",
-        "CannonBallBarrage", "ExplosiveShot", "AbilityLevelIcon", "AbilityUpgradeWindow"}},
-      {"Units",
-       join({"Slot", "EmptySlot"}, pairs({"Recruit", "Level1", "Level2", "Level3", "Level4", "Level5"}))},
-      {"Buy",
-       {"BuyButtonIdleFacebook",
-        "BuyButtonPushedFacebook",
-        "BuyButtonIdleFree",
-        "BuyButtonPushedFree",
-        "BuyButtonIdle1",
-        "BuyButtonIdle2",
-        "BuyButtonIdle3",
-        "BuyButtonIdle4",
-        "BuyButtonIdle5",
-        "BuyButtonIdle6",
-        "BuyButtonIdle7",
-        "BuyButtonIdle8",
-        "BuyButtonPushed1",
-        "BuyButtonPushed2",
-        "BuyButtonPushed3",
-        "BuyButtonPushed4",
-        "BuyButtonPushed5",
-        "BuyButtonPushed6",
-        "BuyButtonPushed7",
-        "BuyButtonPushed8",
-        "SliderSlot",
-        "Slider"}},
-      {"More", pairs({"HighScores", "Achievements", "SignIn", "SignOut", "Credits"})},
-      {"Game",
-       join(join({"PowerBar",
-                  "PowerBarMoving",
-                  "PowerBarIcon",
-                  "AddPower",
-                  "UpgradeArrow",
-                  "Coins",
-                  "Pause",
-                  "Forward",
-                  "UpgradeButton",
-                  "UpgradeButtonGlow",
-                  "LevelUp",
-                  "RageUI",
-                  "ArrowBarrageUI",
-                  "CannonBallBarrageUI",
-                  "ExplosiveShotUI",
-                  "PowerIconUI",
-                  "AbilityMask",
-                  "AreaCompleteWindow",
-                  "CompleteMenu",
-                  "CompleteRestart",
-                  "CompleteShare",
-                  "Target",
-                  "HealthBar",
-                  "GreenBar",
-                  "RedBar",
-                  "AimRange",
-                  "UnitOrb",
-                  "PlayerOrb",
-                  "Rock",
-                  "Arrow",
-                  "CrossbowArrow",
-                  "Bullet",
-                  "Cannonball",
-                  "Crate",
-                  "Crate Damaged",
-                  "Gunpowder",
-                  "Woods Tree",
-                  "dust",
-                  "cloud",
-                  "GrassLand stoneParts",
-                  "Woods stoneParts",
-                  "GrassLand woodParts",
-                  "Woods woodParts",
-                  "crateParts",
-                  "explosion",
-                  "muzzle",
-                  "firework"},
-                 pairs({"Resume", "Restart", "Stop", "Restart2", "Leave", "AcceptTarget", "CancelTarget"})),
-            blockPictures())},
-  };
-  return names;
-}
-
-// Frame sets: group, atlas per bucket, frame prefix.
-struct FrameSet {
-  const char* group;
-  const char* atlas[3];
-  const char* prefix;
-};
-const FrameSet kFrameSets[] = {
-    {"Common", {"LoadingCircle1x", "LoadingCircle2x", "LoadingCircle3x"}, "LoadingCircle"},
-    {"Main", {"Flags1x", "Flags2x", "Flags3xBlue"}, "Blue Flag"},
-    {"Main", {"Flags1x", "Flags2x", "Flags3xRed"}, "Red Flag"},
-};
 
 std::set<std::string> namesIn(const fs::path& folder) {
   std::set<std::string> names;
@@ -169,91 +53,101 @@ const SubTexture* findIn(const fs::path& folder, const std::string& name) {
   return nullptr;
 }
 
+std::string listed(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& i : items) out += "\n  " + i;
+  return out;
+}
+
 }  // namespace
 
+// A line lost from the manifest would otherwise only shrink what the other tests check.
+TEST(AssetManifest, ListsEveryNameOfEachKind) {
+  const std::pair<Kind, std::size_t> counts[] = {{Kind::Texture, 203}, {Kind::Frames, 3}, {Kind::Single, 10},
+                                                 {Kind::Font, 4},      {Kind::Sound, 41}, {Kind::Data, 42}};
+  for (const auto& [kind, count] : counts)
+    EXPECT_EQ(manifest().of(kind).size(), count) << "kind " << static_cast<int>(kind);
+  EXPECT_EQ(manifest().entries().size(), 303u);
+}
+
 TEST(AssetManifest, EveryBucketedNameIsInItsGroupInEveryBucket) {
-  std::size_t expected = 0;
+  std::map<std::string, std::set<std::string>> present;
   std::vector<std::string> missing;
-  for (const auto& [group, names] : bucketedNames()) {
+  std::size_t expected = 0;
+  for (const auto& e : manifest().of(Kind::Texture)) {
     for (const char* bucket : kBuckets) {
-      const auto present = namesIn(assetsRoot() / "Atlases" / group / bucket);
-      for (const auto& name : names) {
-        ++expected;
-        if (!present.count(name)) missing.push_back(group + "/" + bucket + ": " + name);
-      }
+      const std::string folder = e.group + "/" + bucket;
+      auto [it, fresh] = present.try_emplace(folder);
+      if (fresh) it->second = namesIn(assetsRoot() / "Atlases" / folder);
+      ++expected;
+      if (!it->second.count(e.name)) missing.push_back(folder + ": " + e.name);
     }
   }
-  EXPECT_EQ(expected, 203u * 3) << "the table lost a name";
-  std::string list;
-  for (const auto& m : missing) list += "\n  " + m;
-  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << expected
-                               << " bucketed names are missing:" << list;
+  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << expected << " bucketed names are missing:"
+                               << listed(missing);
 }
 
 TEST(AssetManifest, FrameSetsAreNumberedInTheirNamedAtlases) {
-  for (const FrameSet& set : kFrameSets) {
+  for (const auto& set : manifest().of(Kind::Frames)) {
+    SCOPED_TRACE(set.name);
     std::vector<std::size_t> counts;
-    for (int b = 0; b < 3; ++b) {
-      const fs::path xml =
-          assetsRoot() / "Atlases" / set.group / kBuckets[b] / (std::string(set.atlas[b]) + ".xml");
-      ASSERT_TRUE(fs::exists(xml)) << "no atlas " << xml;
+    for (const char* bucket : kBuckets) {
+      // The named atlas of a bucket is <atlas><b>; at 3x the flags split it by colour.
+      const std::string atlasName = set.atlas + bucket;
       std::vector<int> numbers;
-      for (const auto& atlas : atlasesIn(xml.parent_path())) {
-        if (atlas.name != set.atlas[b]) continue;
+      bool atlasFound = false;
+      for (const auto& atlas : atlasesIn(assetsRoot() / "Atlases" / set.group / bucket)) {
+        if (!atlas.name.starts_with(atlasName)) continue;
+        atlasFound = true;
         for (const auto& s : atlas.subTextures) {
-          const std::string prefix = set.prefix;
           const bool numbered =
-              s.name.size() == prefix.size() + 4 && s.name.rfind(prefix, 0) == 0 &&
+              s.name.size() == set.name.size() + 4 && s.name.starts_with(set.name) &&
               std::all_of(s.name.end() - 4, s.name.end(), [](char c) { return c >= '0' && c <= '9'; });
-          if (numbered) numbers.push_back(std::stoi(s.name.substr(prefix.size())));
+          if (numbered) numbers.push_back(std::stoi(s.name.substr(set.name.size())));
         }
       }
+      ASSERT_TRUE(atlasFound) << "no atlas " << atlasName << " in " << set.group << "/" << bucket;
       std::sort(numbers.begin(), numbers.end());
-      ASSERT_FALSE(numbers.empty()) << set.atlas[b] << " holds no frame \"" << set.prefix << "0000\"";
+      ASSERT_FALSE(numbers.empty()) << atlasName << " holds no frame \"" << set.name << "0000\"";
       for (std::size_t i = 0; i < numbers.size(); ++i)
-        EXPECT_EQ(numbers[i], static_cast<int>(i))
-            << set.atlas[b] << ": frames of " << set.prefix << " skip a number";
+        EXPECT_EQ(numbers[i], static_cast<int>(i)) << atlasName << ": frames of " << set.name << " skip a number";
       counts.push_back(numbers.size());
     }
-    EXPECT_EQ(counts[0], counts[1]) << set.prefix;
-    EXPECT_EQ(counts[0], counts[2]) << set.prefix;
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_EQ(counts[0], counts[2]);
   }
   // At 3x each flag has its atlas to itself.
-  for (const auto& atlas : atlasesIn(assetsRoot() / "Atlases/Main/3x")) {
-    for (const auto& s : atlas.subTextures) {
-      if (atlas.name == "Flags3xBlue") {
-        EXPECT_EQ(s.name.rfind("Blue Flag", 0), 0u) << s.name;
-      }
-      if (atlas.name == "Flags3xRed") {
-        EXPECT_EQ(s.name.rfind("Red Flag", 0), 0u) << s.name;
-      }
+  const fs::path main3x = assetsRoot() / "Atlases/Main/3x";
+  for (const char* colour : {"Blue", "Red"}) {
+    const std::string name = std::string("Flags3x") + colour;
+    ASSERT_TRUE(fs::exists(main3x / (name + ".xml"))) << "no atlas " << name;
+    for (const auto& atlas : atlasesIn(main3x)) {
+      if (atlas.name != name) continue;
+      for (const auto& s : atlas.subTextures) EXPECT_TRUE(s.name.starts_with(colour)) << name << ": " << s.name;
     }
   }
 }
 
 TEST(AssetManifest, SinglePicturesHaveTheSizesTheGameDependsOn) {
-  struct Single {
+  for (const auto& name : namesOf(Kind::Single))
+    EXPECT_TRUE(fs::exists(assetsRoot() / (name + ".png"))) << "missing " << name << ".png";
+
+  struct Size {
     const char* path;
     int width, minHeight, maxHeight;
   };
-  const Single singles[] = {
-      {"Loader/Preloader.png", 1920, 1280, 100000},
-      {"Loader/BarBG.png", 0, 1, 100000},
-      {"Loader/BarIN.png", 0, 1, 100000},
-      {"Loader/BarINMoving.png", 0, 1, 100000},
-      {"MainMenuBG.png", 1920, 1280, 1280},
-      {"ShareBG.png", 0, 575, 100000},
-      {"Ground/GrassLand/GrassLandGround.png", 0, 1, 100000},
-      {"Ground/GrassLand/GrassLandSurface.png", 0, 40, 64},
-      {"Ground/Woods/WoodsGround.png", 0, 1, 100000},
-      {"Ground/Woods/WoodsSurface.png", 0, 40, 64},
+  const Size sizes[] = {
+      {"Loader/Preloader", 1920, 1280, 100000},
+      {"MainMenuBG", 1920, 1280, 1280},
+      {"ShareBG", 0, 575, 100000},
+      {"Ground/GrassLand/GrassLandSurface", 0, 40, 64},
+      {"Ground/Woods/WoodsSurface", 0, 40, 64},
   };
-  for (const Single& s : singles) {
-    const fs::path p = assetsRoot() / s.path;
-    if (!fs::exists(p)) {
-      ADD_FAILURE() << "missing " << s.path;
-      continue;
-    }
+  const auto singles = namesOf(Kind::Single);
+  for (const Size& s : sizes) {
+    EXPECT_NE(std::find(singles.begin(), singles.end(), s.path), singles.end()) << s.path << " is not listed";
+    const fs::path p = assetsRoot() / (std::string(s.path) + ".png");
+    if (!fs::exists(p)) continue;
     const Png png = readPng(p);
     if (s.width) {
       EXPECT_EQ(png.width, s.width) << s.path;
@@ -307,22 +201,30 @@ TEST(AssetManifest, AtlasesLoadThroughTheEngine) {
 }
 
 TEST(AssetManifest, BitmapFontsLoadInEveryBucketWithTheirGlyphs) {
-  struct Font {
-    const char* name;
+  // The size each font is drawn at the most, and the glyphs its texts use.
+  struct Use {
     int nativeSize;
     std::u32string glyphs;
   };
   const std::u32string letters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZ", lower = U"abcdefghijklmnopqrstuvwxyz",
                        digits = U"0123456789";
-  const Font fonts[] = {
-      {"Goudy Mediaeval Title", 26, letters + lower + digits + U" !'+,.:?"},
-      {"Goudy Mediaeval Success", 38, letters + U" "},
-      {"Morris Roman Numbers", 36, digits + U",./ "},
-      {"Morris Roman LevelUp", 64, digits + letters + U"!"},
+  const std::map<std::string, Use> uses = {
+      {"Goudy Mediaeval Title", {26, letters + lower + digits + U" !'+,.:?"}},
+      {"Goudy Mediaeval Success", {38, letters + U" "}},
+      {"Morris Roman Numbers", {36, digits + U",./ "}},
+      {"Morris Roman LevelUp", {64, digits + letters + U"!"}},
   };
-  for (const Font& f : fonts) {
+  const auto fonts = namesOf(Kind::Font);
+  for (const auto& [name, use] : uses)
+    EXPECT_NE(std::find(fonts.begin(), fonts.end(), name), fonts.end()) << name << " is not listed";
+  for (const auto& fontName : fonts) {
+    const auto use = uses.find(fontName);
+    if (use == uses.end()) {
+      ADD_FAILURE() << "no size and glyphs known for the font " << fontName;
+      continue;
+    }
     for (int b = 1; b <= 3; ++b) {
-      const std::string name = std::string(f.name) + kBuckets[b - 1];
+      const std::string name = fontName + kBuckets[b - 1];
       const fs::path path = assetsRoot() / "Atlases/Common" / kBuckets[b - 1] / (name + ".fnt");
       SCOPED_TRACE(path.string());
       ASSERT_TRUE(fs::exists(path));
@@ -330,84 +232,59 @@ TEST(AssetManifest, BitmapFontsLoadInEveryBucketWithTheirGlyphs) {
       ASSERT_NO_THROW(font = engine::BitmapFont::fromFile(path.string(), b));
       EXPECT_EQ(font->name(), name);
       // Baked at bucket x the largest size the game draws it at: in points, that size.
-      EXPECT_DOUBLE_EQ(font->size(), f.nativeSize);
-      for (char32_t c : f.glyphs)
+      EXPECT_DOUBLE_EQ(font->size(), use->second.nativeSize);
+      for (char32_t c : use->second.glyphs)
         EXPECT_NE(font->getChar(c), nullptr) << "glyph U+" << std::hex << unsigned(c);
     }
   }
 }
 
 TEST(AssetManifest, EverySoundIsThere) {
-  const std::map<std::string, std::vector<std::string>> sounds = {
-      {"Common/Sounds", {"Button click", "Play click", "Screen fade in", "Upgrade click"}},
-      {"Menu/Sounds", {"Unit upgrade"}},
-      {"Menu/Music", {"TitleMusic", "MenuMusic"}},
-      {"Game/Sounds",
-       {"Blood Squirt",
-        "Enemy soldier dying",
-        "Enemy Soldier Hit",
-        "Hero soldier dying",
-        "Hero Soldier Hit",
-        "Aim bow",
-        "Aim cannon",
-        "Enemy Aim Rock",
-        "Hero Aim Rock",
-        "Release arrow",
-        "Release bullets",
-        "Release cannon ball",
-        "Release crossbow",
-        "Release rock",
-        "Arrow hits stone",
-        "Arrow hits wood",
-        "Bullet hits stone",
-        "Bullet hits wood",
-        "Cannon ball hits stone",
-        "Cannon ball hits wood",
-        "Rock hits stone",
-        "Rock hits wood",
-        "Projectile hits ground",
-        "Exploding",
-        "Stone block damaged",
-        "Wood block damaged",
-        "Stone block destroy",
-        "Wood block destroy",
-        "Stone block hit",
-        "Wood block hit",
-        "Firework"}},
-      {"Game/Music", {"BattleMusic", "BattleDefeatMusic", "BattleVictoryMusic"}},
-  };
-  std::size_t count = 0;
-  for (const auto& [folder, names] : sounds) {
-    for (const auto& name : names) {
-      ++count;
-      EXPECT_TRUE(fs::exists(assetsRoot() / folder / (name + ".ogg"))) << folder << "/" << name << ".ogg";
-    }
-    // Nothing else in the folder: a misspelt name would otherwise go unnoticed.
-    for (const auto& e : fs::directory_iterator(assetsRoot() / folder))
-      EXPECT_NE(std::find(names.begin(), names.end(), e.path().stem().string()), names.end())
-          << "unexpected " << e.path();
+  std::map<fs::path, std::set<std::string>> folders;
+  for (const auto& name : namesOf(Kind::Sound)) {
+    const fs::path path = name;
+    folders[path.parent_path()].insert(path.filename().string());
+    EXPECT_TRUE(fs::exists(assetsRoot() / (name + ".ogg"))) << name << ".ogg";
   }
-  EXPECT_EQ(count, 41u);
+  // Nothing else in the folder: a misspelt name would otherwise go unnoticed.
+  for (const auto& [folder, names] : folders) {
+    if (!fs::is_directory(assetsRoot() / folder)) continue;
+    for (const auto& e : fs::directory_iterator(assetsRoot() / folder))
+      EXPECT_TRUE(names.count(e.path().stem().string())) << "unexpected " << e.path();
+  }
+}
+
+TEST(AssetManifest, EveryDataFileIsThere) {
+  for (const auto& name : namesOf(Kind::Data)) {
+    const fs::path path = assetsRoot() / name;
+    bool found = false;
+    if (fs::is_directory(path.parent_path()))
+      for (const auto& e : fs::directory_iterator(path.parent_path()))
+        found = found || (e.is_regular_file() && e.path().stem() == path.filename());
+    EXPECT_TRUE(found) << "no file " << name << ".*";
+  }
 }
 
 TEST(AssetManifest, FortsInflateToTheirSourceLayouts) {
-  const fs::path forts = assetsRoot() / "Game/Forts";
-  for (const char* area : {"GrassLand", "Woods"}) {
-    for (int n = 1; n <= 20; ++n) {
-      const std::string name = std::string(area) + " Fort" + std::to_string(n);
-      const fs::path bin = forts / (name + ".bin");
-      if (!fs::exists(bin)) {
-        ADD_FAILURE() << "missing " << bin;
-        continue;
-      }
-      std::string xml;
-      ASSERT_NO_THROW(xml = inflateZlib(readFile(bin))) << name;
-      EXPECT_EQ(xml, readFile(sourcesRoot() / "forts" / (name + ".xml"))) << name;
-      pugi::xml_document doc;
-      ASSERT_TRUE(doc.load_string(xml.c_str())) << name;
-      EXPECT_TRUE(doc.document_element().child("object")) << name;
+  int forts = 0;
+  for (const auto& name : namesOf(Kind::Data)) {
+    const fs::path path = name;
+    const std::string fort = path.filename().string();
+    if (path.parent_path() != "Game/Forts" || fort.find(" Fort") == std::string::npos) continue;
+    ++forts;
+    const fs::path bin = assetsRoot() / (name + ".bin");
+    if (!fs::exists(bin)) {
+      ADD_FAILURE() << "missing " << bin;
+      continue;
     }
+    std::string xml;
+    ASSERT_NO_THROW(xml = inflateZlib(readFile(bin))) << fort;
+    EXPECT_EQ(xml, readFile(sourcesRoot() / "forts" / (fort + ".xml"))) << fort;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(xml.c_str())) << fort;
+    EXPECT_TRUE(doc.document_element().child("object")) << fort;
   }
+  EXPECT_EQ(forts, 40);
 }
 
 TEST(AssetManifest, BlocksListAndGamesIdsAreShipped) {

@@ -58,6 +58,9 @@ TEST(MenuScreens, Pictures) {
     h.tap(*hero->plusButton(0), 20);
     for (int i = 0; i < 7; ++i) h.tap(*hero->window()->upArrow(), 1);
     shoot(h, folder, "hero-buy");
+    hero->window()->pointsAmount = 998;  // the widest cost, 499,500
+    h.tap(*hero->window()->upArrow(), 1);
+    shoot(h, folder, "hero-buy-999");
     h.tap(*hero->window()->cancelButton(), 20);
 
     h.tap(*h.menu()->tab(MainView::AREA_TAB));

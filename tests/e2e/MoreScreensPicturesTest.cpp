@@ -12,6 +12,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "game/Quorrin.h"
+#include "game/generic/GoogleServices.h"
 #include "game/mvc/view/AbilityUpgradeView.h"
 #include "game/mvc/view/CreditsView.h"
 #include "game/mvc/view/PurchaseCompleteView.h"
@@ -19,6 +20,7 @@
 #include "tests/game/MoreScreensKit.h"
 
 using namespace quorrin;
+using menutest::MenuHarness;
 using screenstest::Screens;
 
 namespace {
@@ -48,55 +50,75 @@ TEST(MoreScreensPictures, EachScreenAndWindow) {
     GameData::heroAbilities[1].level = 1;
     GameData::heroAbilities[1].cost = 2000;
     GameData::units = {3, 1, 0, 0};
+    MainModel::instance->updateView();
 
-    auto* abilities = s.open<AbilitiesView>(Game::ABILITIES_VIEW);
+    s.h.tap(*s.h.menu()->tab(MainView::ABILITIES_TAB));
+    ASSERT_TRUE(s.h.waitForScreen(Game::ABILITIES_VIEW));
+    auto* abilities = Screens::current<AbilitiesView>();
     ASSERT_NE(abilities, nullptr);
     shoot(s, folder, "abilities");
-    int touch = s.h.pressTouch(*abilities->abilityButton(2));
-    shoot(s, folder, "abilities-glow");
+    const int touch = s.h.pressTouch(*abilities->abilityButton(2));
+    shoot(s, folder, "abilities-pressed");
     s.h.releaseTouch(touch, *abilities->abilityButton(2));
     s.h.frames(20);
-    shoot(s, folder, "abilities-short");
-    s.tapAndSettle(*abilities->window()->cancelButton());
-    s.tapAndSettle(*abilities->abilityButton(1));
-    shoot(s, folder, "abilities-upgrade");
+    shoot(s, folder, "abilities-window-short");
     s.tapAndSettle(*abilities->window()->cancelButton());
     GameData::coins = 6000;
+    MainModel::instance->updateView();
+    s.tapAndSettle(*abilities->abilityButton(1));
+    shoot(s, folder, "abilities-window-upgrade");
+    s.tapAndSettle(*abilities->window()->cancelButton());
     s.tapAndSettle(*abilities->abilityButton(3));
-    shoot(s, folder, "abilities-learn");
+    shoot(s, folder, "abilities-window-learn");
     s.tapAndSettle(*abilities->window()->cancelButton());
 
-    auto* units = s.open<UnitsView>(Game::UNITS_VIEW);
+    s.h.tap(*s.h.menu()->tab(MainView::UNITS_TAB));
+    ASSERT_TRUE(s.h.waitForScreen(Game::UNITS_VIEW));
+    auto* units = Screens::current<UnitsView>();
     ASSERT_NE(units, nullptr);
     shoot(s, folder, "units");
     s.tapAndSettle(*units->slotButton(2));
-    shoot(s, folder, "units-recruit");
+    shoot(s, folder, "units-window-recruit");
     s.tapAndSettle(*units->window()->cancelButton());
     GameData::coins = 700;
+    MainModel::instance->updateView();
     s.tapAndSettle(*units->slotButton(0));
-    shoot(s, folder, "units-short");
+    shoot(s, folder, "units-window-short");
     s.tapAndSettle(*units->window()->cancelButton());
 
-    auto* shop = s.open<BuyView>(Game::BUY_VIEW);
+    s.h.tap(*s.h.menu()->coinsButton());
+    ASSERT_TRUE(s.h.waitForScreen(Game::BUY_VIEW));
+    auto* shop = Screens::current<BuyView>();
     ASSERT_NE(shop, nullptr);
+    if (GoogleServices::instance)
+      GoogleServices::instance->dispatchEventWith(GoogleServices::VIDEO_REWARD_AVAILABLE, false, true);
     shoot(s, folder, "shop");
-    s.drag(menutest::MenuHarness::centreOf(*shop->rowButton(3)), 0, -Quorrin::stageFullH * 0.3, 6);
+    s.drag(MenuHarness::centreOf(*shop->rowButton(3)), 0, -Quorrin::stageFullH * 0.3, 6);
     s.h.frames(30);
     shoot(s, folder, "shop-scrolled");
     s.tapAndSettle(*shop->rowButton(5));
     ASSERT_NE(shop->window(), nullptr);
-    shoot(s, folder, "shop-purchased");
+    shoot(s, folder, "shop-window-purchased");
     s.tapAndSettle(*shop->window());
 
-    auto* more = s.open<MoreView>(Game::MORE_VIEW);
+    s.h.tap(*s.h.menu()->moreButton());
+    ASSERT_TRUE(s.h.waitForScreen(Game::MORE_VIEW));
+    auto* more = Screens::current<MoreView>();
     ASSERT_NE(more, nullptr);
     shoot(s, folder, "more");
-    s.tapAndSettle(*more->creditsButton());
+    Game::instance->signedIn = true;
+    s.h.frames(1);
+    shoot(s, folder, "more-signed-in");
+    s.tapAndSettle(*more->achievementsButton());
+    shoot(s, folder, "more-achievements");
+    s.h.backKey();
+    s.h.frames(20);
+    s.h.tap(*more->creditsButton(), 0);
     s.h.frames(300);
-    shoot(s, folder, "credits-start");
-    s.h.frames(1200);
-    shoot(s, folder, "credits-middle");
-    s.h.frames(600);
-    shoot(s, folder, "credits-end");
+    shoot(s, folder, "credits-5s");
+    s.h.frames(900);
+    shoot(s, folder, "credits-20s");
+    s.h.frames(660);
+    shoot(s, folder, "credits-31s");
   }
 }

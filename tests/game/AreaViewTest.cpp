@@ -58,8 +58,8 @@ TEST_F(AreaViewTest, CardsLimitsAndButtonsAtTheDesignSize) {
   const double gap = (720 - back.width - attack.width) / 3;
   EXPECT_NEAR(back.x, gap, 0.5);
   EXPECT_NEAR(attack.x - back.right(), gap, 0.5);
-  const double bottom =
-      h.menu()->topBar->height() + h.menu()->buttonsSprite->height() + MainModel::instance->mainViewFrame.height;
+  const double bottom = h.menu()->topBar->height() + h.menu()->buttonsSprite->height() +
+                        MainModel::instance->mainViewFrame.height;
   EXPECT_DOUBLE_EQ(back.bottom(), bottom);
   EXPECT_DOUBLE_EQ(attack.bottom(), bottom);
 }
@@ -88,7 +88,7 @@ TEST_F(AreaViewTest, TheFilmEasesStopsAtItsLimitsAndSnapsTheFocusedCard) {
     h.frames(1);
     farthest = std::max(farthest, area.cardCentre(*cards[0]));
   }
-  EXPECT_NEAR(farthest, 460, 1);  // the end card goes 100 px past the centre ...
+  EXPECT_NEAR(farthest, 460, 1);                      // the end card goes 100 px past the centre ...
   EXPECT_NEAR(area.cardCentre(*cards[0]), 360, 0.5);  // ... and comes back to it
   EXPECT_EQ(GameData::selectedLevel, "GrassLand");
 }
@@ -154,7 +154,8 @@ TEST_F(AreaViewTest, UnlockingWithExactlyTheCostLeavesNoCoinsAndTurnsTheCard) {
   EXPECT_FALSE(partShown(woods, "locked"));
   auto battles = std::dynamic_pointer_cast<engine::TextField>(
       std::dynamic_pointer_cast<engine::DisplayObjectContainer>(
-          std::dynamic_pointer_cast<engine::DisplayObjectContainer>(woods.getChildByName("unlocked"))->getChildAt(1))
+          std::dynamic_pointer_cast<engine::DisplayObjectContainer>(woods.getChildByName("unlocked"))
+              ->getChildAt(1))
           ->getChildByName("battles"));
   ASSERT_NE(battles, nullptr);
   EXPECT_EQ(battles->text(), "0/20");
@@ -194,6 +195,8 @@ TEST_F(AreaViewTest, OnceTheAttackIsAcceptedTheFilmNoLongerMovesOrReselects) {
   const double filmX = area.levelFilm()->x();
   EXPECT_TRUE(MainModel::instance->startLevel);
   EXPECT_FALSE(area.filmActive());
+  h.backKey();  // dropped during the fade, and it does not leave the game
+  EXPECT_FALSE(h.engine->runtime().exitRequested());
   h.frames(20);
   EXPECT_DOUBLE_EQ(area.levelFilm()->x(), filmX);
   EXPECT_EQ(GameData::selectedLevel, "GrassLand");

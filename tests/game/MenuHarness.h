@@ -199,11 +199,13 @@ public:
   std::size_t playCount() const { return audio->plays().size(); }
 
   // Every button below `root` whose idle (or, for a selected tab, pushed) texture is the named one.
-  static std::vector<engine::Button*> buttonsShowing(engine::DisplayObject& root, const std::string& textureName) {
+  static std::vector<engine::Button*> buttonsShowing(engine::DisplayObject& root,
+                                                     const std::string& textureName) {
     std::vector<engine::Button*> found;
     auto texture = quorrin::Assets::getTexture(textureName);
     collect(root, [&](engine::DisplayObject& o) {
-      if (auto* b = dynamic_cast<engine::Button*>(&o); b && texture && b->upState() == texture) found.push_back(b);
+      if (auto* b = dynamic_cast<engine::Button*>(&o); b && texture && b->upState() == texture)
+        found.push_back(b);
     });
     return found;
   }

@@ -46,12 +46,15 @@ TEST(MenuShell, LayoutAtTheDesignSize) {
   // Top bar: coins left, More right, effects and music 15 px apart left of it, the title left of them.
   EXPECT_DOUBLE_EQ(menu.coinsButton()->getBounds(nullptr).x, 20);
   EXPECT_DOUBLE_EQ(menu.moreButton()->getBounds(nullptr).right(), 700);
-  EXPECT_DOUBLE_EQ(menu.effectsButton()->getBounds(nullptr).right(), menu.moreButton()->getBounds(nullptr).x - 15);
-  EXPECT_DOUBLE_EQ(menu.musicButton()->getBounds(nullptr).right(), menu.effectsButton()->getBounds(nullptr).x - 15);
+  EXPECT_DOUBLE_EQ(menu.effectsButton()->getBounds(nullptr).right(),
+                   menu.moreButton()->getBounds(nullptr).x - 15);
+  EXPECT_DOUBLE_EQ(menu.musicButton()->getBounds(nullptr).right(),
+                   menu.effectsButton()->getBounds(nullptr).x - 15);
   EXPECT_EQ(menu.screenTitle()->text(), "UPGRADE HERO");
   EXPECT_DOUBLE_EQ(menu.screenTitle()->x(), menu.musicButton()->getBounds(nullptr).x - 15);
   EXPECT_EQ(menu.coinCount()->text(), "0");
-  EXPECT_DOUBLE_EQ(menu.coinCount()->getBounds(nullptr).x, menu.coinsButton()->getBounds(nullptr).right() + 10);
+  EXPECT_DOUBLE_EQ(menu.coinCount()->getBounds(nullptr).x,
+                   menu.coinsButton()->getBounds(nullptr).right() + 10);
 
   const engine::Rectangle& f = MainModel::instance->mainViewFrame;
   EXPECT_DOUBLE_EQ(menu.loadingCircle()->x(), 360);
@@ -226,7 +229,11 @@ TEST(MenuShell, FromABattleTheMenuOpensOnTheHeroScreenWithTheMenuMusic) {
   int heroLoads = 0;
   Game::instance->assets->addEventListener(Assets::HERO_COMPLETE, [&](engine::Event&) { ++heroLoads; });
   Game::instance->changeState(Game::MAIN_STATE);
+  ASSERT_TRUE(h.runUntil([] { return MainView::instance != nullptr; }));
+  h.backKey();  // while the menu loads: dropped, neither kept for later nor leaving the game
+  EXPECT_FALSE(h.engine->runtime().exitRequested());
   ASSERT_TRUE(h.waitForScreen(Game::HERO_VIEW));
+  EXPECT_EQ(h.menu()->quitView(), nullptr);
   EXPECT_FALSE(h.menu()->onWelcomeScene());
   EXPECT_EQ(heroLoads, 1);  // the menu's own loading; the hero screen used it
   EXPECT_TRUE(MainView::loadHeroAssets);

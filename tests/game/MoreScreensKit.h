@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/display/DisplayObjectContainer.h"
+#include "engine/text/TextField.h"
 #include "game/generic/GameData.h"
 #include "game/main/Game.h"
 #include "game/mvc/model/MainModel.h"
@@ -85,6 +87,15 @@ public:
 private:
   int touchId_ = 5000;
 };
+
+// Whether a text field below `root` shows exactly this text.
+inline bool showsText(const engine::DisplayObject& root, const std::string& text) {
+  if (auto* field = dynamic_cast<const engine::TextField*>(&root)) return field->text() == text;
+  if (auto* container = dynamic_cast<const engine::DisplayObjectContainer*>(&root))
+    for (const auto& child : container->children())
+      if (showsText(*child, text)) return true;
+  return false;
+}
 
 // The text a field shows, or "" without a field.
 inline std::string textOf(const std::shared_ptr<quorrin::TextField>& field) { return field ? field->text() : ""; }

@@ -27,7 +27,8 @@ TEST(QuitView, QuitEndsTheApplicationAtOnce) {
 
 TEST(QuitView, CancelClosesWithAClickAndLeavesTheScreenAsItWas) {
   MenuHarness h;
-  auto screen = (h.bootToHero(), h.menu()->subView());
+  ASSERT_TRUE(h.bootToHero());
+  auto screen = h.menu()->subView();
   h.backKey();
   h.frames(15);
   QuitView& quit = *h.menu()->quitView();

@@ -25,6 +25,20 @@ bool endsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+std::string trim(const std::string& s) {
+  const auto start = s.find_first_not_of(" \t");
+  if (start == std::string::npos) return {};
+  return s.substr(start, s.find_last_not_of(" \t") + 1 - start);
+}
+
+const std::string kTemplateLine = "#template:";
+
+std::string firstLine(const std::string& text) {
+  std::string line = text.substr(0, text.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 std::vector<std::string> splitTabs(const std::string& line) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -51,6 +65,7 @@ struct Collector {
   std::string describe(const fs::path& p) const {
     return "assets/" + fs::relative(p, sourcesRoot).generic_string();
   }
+  fs::path art() const { return sourcesRoot / "art"; }
 
   void addPicture(const Placement& where, std::string name, std::string origin, const fs::path& file,
                   std::string svg) {
@@ -68,19 +83,52 @@ struct Collector {
     pictures.push_back(std::move(pic));
   }
 
-  void addTemplate(const Placement& where, const fs::path& templ) {
-    const std::string base = templ.filename().string().substr(0, templ.filename().string().size() - 9);
-    const fs::path table = templ.parent_path() / (base + ".tsv");
-    if (!fs::exists(table))
-      throw BuildError(describe(templ), "template without its table '" + base + ".tsv'");
+  // The template a table fills: the one its first line names ("#template: <path>", a path
+  // inside assets/art/, so that groups can share one design), else the one beside it.
+  fs::path templateOf(const fs::path& table, const std::string& tableText) const {
+    const std::string first = firstLine(tableText);
+    if (!first.starts_with(kTemplateLine)) {
+      const std::string base = table.stem().string();
+      const fs::path beside = table.parent_path() / (base + ".tmpl.svg");
+      if (!fs::exists(beside))
+        throw BuildError(describe(table), "table without its template '" + base +
+                                              ".tmpl.svg' (or a first line '" + kTemplateLine +
+                                              " <path in assets/art>')");
+      return beside;
+    }
+    const std::string named = trim(first.substr(kTemplateLine.size()));
+    const auto fail = [&](const std::string& why) {
+      return BuildError(describe(table), "the template '" + named + "' " + why);
+    };
+    const fs::path rel = fs::path(named).lexically_normal();
+    if (named.empty() || rel.is_absolute() || rel.begin() == rel.end() || *rel.begin() == "..")
+      throw fail("is not a path inside assets/art");
+    if (!endsWith(rel.filename().string(), ".tmpl.svg")) throw fail("is not a .tmpl.svg file");
+    const fs::path file = art() / rel;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) throw fail("does not exist in assets/art");
+    // A link may still lead out of the folder.
+    const fs::path real = fs::canonical(file, ec);
+    const fs::path root = ec ? fs::path() : fs::canonical(art(), ec);
+    const fs::path inside = ec ? fs::path() : real.lexically_relative(root);
+    if (inside.empty() || *inside.begin() == "..") throw fail("leads out of assets/art");
+    return file;
+  }
+
+  void addTable(const Placement& where, const fs::path& table) {
+    const std::string tableText = readText(table);
+    const fs::path templ = templateOf(table, tableText);
     const std::string text = readText(templ);
-    std::istringstream rows(readText(table));
+    std::istringstream rows(tableText);
     std::string line;
     std::vector<std::string> columns;
     int lineNo = 0;
     while (std::getline(rows, line)) {
       ++lineNo;
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (lineNo > 1 && line.starts_with(kTemplateLine))
+        throw BuildError(describe(table) + ":" + std::to_string(lineNo),
+                         "'" + kTemplateLine + "' must be the table's first line");
       if (line.empty() || line[0] == '#') continue;
       auto cells = splitTabs(line);
       if (columns.empty()) {
@@ -98,6 +146,19 @@ struct Collector {
       addPicture(where, cells[0], origin, templ, std::move(svg));
     }
     if (columns.empty()) throw BuildError(describe(table), "table has no header line");
+  }
+
+  // A template is filled by the table beside it, unless that table names another one.
+  void checkTemplateHasTable(const fs::path& templ) const {
+    const std::string fname = templ.filename().string();
+    const std::string base = fname.substr(0, fname.size() - 9);
+    const fs::path table = templ.parent_path() / (base + ".tsv");
+    if (!fs::exists(table))
+      throw BuildError(describe(templ), "template without its table '" + base + ".tsv'");
+    const std::string first = firstLine(readText(table));
+    if (first.starts_with(kTemplateLine))
+      throw BuildError(describe(templ), "template unused: its table '" + base + ".tsv' names " +
+                                            trim(first.substr(kTemplateLine.size())));
   }
 
   void scanFolder(const fs::path& dir, const Placement& where, bool allowSubfolders) {
@@ -124,13 +185,11 @@ struct Collector {
       }
       try {
         if (endsWith(fname, ".tmpl.svg")) {
-          addTemplate(where, p);
+          checkTemplateHasTable(p);
         } else if (endsWith(fname, ".svg")) {
           addPicture(where, p.stem().string(), describe(p), p, readText(p));
         } else if (endsWith(fname, ".tsv")) {
-          const std::string base = fname.substr(0, fname.size() - 4);
-          if (!fs::exists(p.parent_path() / (base + ".tmpl.svg")))
-            throw BuildError(describe(p), "table without its template '" + base + ".tmpl.svg'");
+          addTable(where, p);
         } else if (!endsWith(fname, ".md") && !endsWith(fname, ".txt")) {
           diagnostics.warning(describe(p) + ": not an SVG source, ignored");
         }

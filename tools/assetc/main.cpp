@@ -10,18 +10,21 @@
 //   particles   assets/particles/  -> Game/Particles/
 //   characters  assets/characters/ -> Characters/ (a later task)
 // The same sources always give the same bytes. Files of the output that the run did not
-// produce are removed. The exit status is 1 when any source is broken; missing manifest
-// names only give a summary line (the asset tests are what fails on them).
+// produce are removed. The exit status is 1 when any source is broken (assets/manifest.txt,
+// the list of names the game loads, among them); missing manifest names only give a summary
+// line (the asset tests are what fails on them).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BuildContext.h"
+#include "BuildError.h"
 #include "CharacterStage.h"
 #include "DataStage.h"
 #include "FontStage.h"
@@ -85,6 +88,15 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   assetc::BuildContext ctx(options.sources, options.out, options.sheets, options.jobs);
 
+  // Read first, but a broken manifest still lets every stage report its own faults.
+  std::optional<assetc::Manifest> manifest;
+  try {
+    const auto file = std::filesystem::path(options.sources) / "manifest.txt";
+    manifest = assetc::Manifest::read(file, ctx.describe(file));
+  } catch (const assetc::BuildError& e) {
+    ctx.diagnostics().error(e.what());
+  }
+
   std::vector<std::unique_ptr<assetc::Stage>> stages;
   stages.push_back(std::make_unique<assetc::PictureStage>());
   stages.push_back(std::make_unique<assetc::FontStage>());
@@ -98,8 +110,8 @@ int main(int argc, char** argv) {
     all.wait();
   }
 
-  std::vector<std::string> misplaced;
-  const auto missing = assetc::Manifest::missing(ctx.built(), misplaced);
+  std::vector<std::string> misplaced, missing;
+  if (manifest) missing = manifest->missing(ctx.built(), misplaced);
   for (const auto& m : misplaced) ctx.diagnostics().warning(m);
   ctx.diagnostics().print();
   if (ctx.diagnostics().failed()) {
@@ -116,7 +128,7 @@ int main(int argc, char** argv) {
   if (options.listMissing)
     for (const auto& m : missing) std::printf("assetc: missing %s\n", m.c_str());
   std::printf("assetc: %zu of %zu manifest names still missing%s\n", missing.size(),
-              assetc::Manifest::keys().size(),
+              manifest->keys().size(),
               missing.empty() || options.listMissing ? "" : " (--list-missing lists them)");
   return 0;
 }

@@ -13,18 +13,22 @@ namespace quorrin {
 AreaModel::AreaModel() { Game::currentView = Game::AREA_VIEW; }
 
 AreaModel::~AreaModel() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets) Game::instance->assets->removeEventListenersOf(this);
+  if (waitingForAssets_ && Game::instance && Game::instance->assets)
+    Game::instance->assets->removeEventListenersOf(this);
 }
 
 void AreaModel::init() {
   Assets& assets = *Game::instance->assets;
   waitingForAssets_ = true;
-  assets.addEventListener(Assets::AREA_COMPLETE, [this](engine::Event&) {
-    Game::instance->assets->removeEventListenersOf(this, Assets::AREA_COMPLETE);
-    waitingForAssets_ = false;
-    assetsLoaded = true;
-    updateView();
-  }, this);
+  assets.addEventListener(
+      Assets::AREA_COMPLETE,
+      [this](engine::Event&) {
+        Game::instance->assets->removeEventListenersOf(this, Assets::AREA_COMPLETE);
+        waitingForAssets_ = false;
+        assetsLoaded = true;
+        updateView();
+      },
+      this);
   assets.loadAreaAssets();
 }
 

@@ -48,6 +48,7 @@ void BuyModel::onAssetsLoaded() {
   assetsLoaded = true;
   videoRewardsEnabled = GoogleServices::supersonicAdAvailable;
   updateView();
+  if (!googleServices) return;
   googleServices->addEventListener(GoogleServices::VIDEO_REWARD_AVAILABLE, [this](engine::Event& e) {
     const bool* available = e.dataAs<bool>();
     videoRewardsEnabled = available && *available;
@@ -110,6 +111,8 @@ void BuyModel::closePurchaseCompleteWindow() {
 
 void BuyModel::dispose() {
   stopListening();
+  // The facade's shop events have no one to go to from here on.
+  googleServices.reset();
   Assets::disposeBuyAssets();
   if (instance == this) {
     instance = nullptr;

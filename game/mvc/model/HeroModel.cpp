@@ -12,7 +12,8 @@ namespace quorrin {
 HeroModel::HeroModel() { Game::currentView = Game::HERO_VIEW; }
 
 HeroModel::~HeroModel() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets) Game::instance->assets->removeEventListenersOf(this);
+  if (waitingForAssets_ && Game::instance && Game::instance->assets)
+    Game::instance->assets->removeEventListenersOf(this);
 }
 
 void HeroModel::init() {
@@ -24,12 +25,15 @@ void HeroModel::init() {
   }
   Assets& assets = *Game::instance->assets;
   waitingForAssets_ = true;
-  assets.addEventListener(Assets::HERO_COMPLETE, [this](engine::Event&) {
-    Game::instance->assets->removeEventListenersOf(this, Assets::HERO_COMPLETE);
-    waitingForAssets_ = false;
-    assetsLoaded = true;
-    updateView();
-  }, this);
+  assets.addEventListener(
+      Assets::HERO_COMPLETE,
+      [this](engine::Event&) {
+        Game::instance->assets->removeEventListenersOf(this, Assets::HERO_COMPLETE);
+        waitingForAssets_ = false;
+        assetsLoaded = true;
+        updateView();
+      },
+      this);
   assets.loadHeroAssets();
 }
 

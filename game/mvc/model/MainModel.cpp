@@ -27,12 +27,15 @@ void MainModel::init() {
   }
   Assets& assets = *Game::instance->assets;
   waitingForAssets_ = true;
-  assets.addEventListener(Assets::HERO_COMPLETE, [this](engine::Event&) {
-    Game::instance->assets->removeEventListenersOf(this, Assets::HERO_COMPLETE);
-    waitingForAssets_ = false;
-    assetsLoaded = true;
-    updateView();
-  }, this);
+  assets.addEventListener(
+      Assets::HERO_COMPLETE,
+      [this](engine::Event&) {
+        Game::instance->assets->removeEventListenersOf(this, Assets::HERO_COMPLETE);
+        waitingForAssets_ = false;
+        assetsLoaded = true;
+        updateView();
+      },
+      this);
   assets.loadMainAssets();
 }
 

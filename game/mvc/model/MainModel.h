@@ -19,13 +19,13 @@ public:
   MainModel();
   ~MainModel() override;
 
-  bool assetsLoaded = false;    // one-shot: the menu's groups are ready
+  bool assetsLoaded = false;        // one-shot: the menu's groups are ready
   engine::Rectangle mainViewFrame;  // where every sub-screen lays out; set when the main scene is drawn
-  int openView = 0;             // the sub-screen to open next (1-6), 0 for none
-  bool closeView = false;       // one-shot: close the current sub-screen
+  int openView = 0;                 // the sub-screen to open next (1-6), 0 for none
+  bool closeView = false;           // one-shot: close the current sub-screen
   std::string quitState = WindowState::IDLE;
-  bool startLevel = false;      // leave the menu for a battle
-  bool goBack = false;          // one-shot: the back key was pressed
+  bool startLevel = false;  // leave the menu for a battle
+  bool goBack = false;      // one-shot: the back key was pressed
 
   // Announces at once when the start-up chain has loaded the menu's groups (the welcome scene is still
   // to show); otherwise loads the main group and the hero group after it and announces at their end.

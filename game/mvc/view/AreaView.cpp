@@ -8,9 +8,9 @@
 #include "engine/app/Engine.h"
 #include "engine/input/TouchEvent.h"
 #include "game/Quorrin.h"
-#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
+#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/main/Game.h"
 #include "game/mvc/model/MainModel.h"
 #include "game/mvc/view/MainView.h"
@@ -44,19 +44,23 @@ std::shared_ptr<engine::Quad> blackQuad(double w, double h, double alpha) {
 
 AreaView::AreaView() {
   setAlpha(0);
-  addEventListener(engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
+  addEventListener(
+      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
+  addEventListener(
+      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
 }
 
 AreaView::~AreaView() {
   if (model_) model_->removeEventListenersOf(this);
-  if (auto* e = engine::Engine::current()) e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
+  if (auto* e = engine::Engine::current())
+    e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
 }
 
 void AreaView::onAddedToStage() {
   if (model_) return;
   model_ = std::make_shared<AreaModel>();
-  model_->addEventListener(Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
+  model_->addEventListener(
+      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
   model_->init();
 }
 
@@ -173,7 +177,8 @@ void AreaView::draw() {
   levelFilm_->align("left", "center");
   levelFilm_->setPosition(stageHW_ - cardWidth_ * 0.5,
                           Numbers::roundHalfUp((backButton_->y() - backButton_->height()) * 0.5));
-  if (MainView::instance && MainView::instance->topBar) mainLayer_->setY(MainView::instance->topBar->height());
+  if (MainView::instance && MainView::instance->topBar)
+    mainLayer_->setY(MainView::instance->topBar->height());
 
   levelFilmLeftLimit_ = Numbers::roundHalfUp(levelFilm_->x() + END_OVERDRAG * sx);
   levelFilmRightLimit_ =
@@ -194,19 +199,27 @@ void AreaView::update(engine::Event&) {
     draw();
     MenuArt::juggler().tween(sharedSelf(), MainView::SWITCH_FADE_S, {{"alpha", 1.0}});
     filmActive_ = true;
-    levelFilm_->addEventListener(engine::EventType::TOUCH, [this](engine::Event& e) { onFilmTouch(e); }, this);
-    backButton_->addEventListener(engine::EventType::TRIGGERED, [this](engine::Event&) {
-      MSFX::play(Effects::buttonClick);
-      int previous = Game::previousView;
-      if (previous == Game::BUY_VIEW || previous == Game::MORE_VIEW) previous = Game::HERO_VIEW;
-      if (MainView::instance) MainView::instance->selectButton(previous);
-      if (MainModel::instance) MainModel::instance->changeView(previous);
-    }, this);
-    attackButton_->addEventListener(engine::EventType::TRIGGERED, [this](engine::Event&) {
-      MSFX::play(Effects::buttonClick);
-      model_->areaTouch();
-    }, this);
-    addEventListener(engine::EventType::ENTER_FRAME, [this](engine::Event&) { onFrame(); }, this);
+    levelFilm_->addEventListener(
+        engine::EventType::TOUCH, [this](engine::Event& e) { onFilmTouch(e); }, this);
+    backButton_->addEventListener(
+        engine::EventType::TRIGGERED,
+        [this](engine::Event&) {
+          MSFX::play(Effects::buttonClick);
+          int previous = Game::previousView;
+          if (previous == Game::BUY_VIEW || previous == Game::MORE_VIEW) previous = Game::HERO_VIEW;
+          if (MainView::instance) MainView::instance->selectButton(previous);
+          if (MainModel::instance) MainModel::instance->changeView(previous);
+        },
+        this);
+    attackButton_->addEventListener(
+        engine::EventType::TRIGGERED,
+        [this](engine::Event&) {
+          MSFX::play(Effects::buttonClick);
+          model_->areaTouch();
+        },
+        this);
+    addEventListener(
+        engine::EventType::ENTER_FRAME, [this](engine::Event&) { onFrame(); }, this);
     if (MainView::instance) MainView::instance->enableButtons(true);
   }
   if (!drawn_) return;
@@ -254,7 +267,8 @@ void AreaView::onFilmTouch(engine::Event& event) {
     if (std::fabs(levelFilmCurrentPositionX_ - levelFilmStartPositionX_) >= GameData::DRAG_SENSITIVITY_X)
       allowDrag_ = true;
     if (allowDrag_) {
-      levelFilmDestinationX_ = std::clamp(levelFilmCurrentPositionX_, levelFilmRightLimit_, levelFilmLeftLimit_);
+      levelFilmDestinationX_ =
+          std::clamp(levelFilmCurrentPositionX_, levelFilmRightLimit_, levelFilmLeftLimit_);
       filmMoved_ = true;
     }
   } else if (phase == engine::TouchPhase::ENDED) {

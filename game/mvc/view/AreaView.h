@@ -21,11 +21,11 @@ class UnlockAreaView;
 // the selection does not change: the window and the battle act on the card the player chose.
 class AreaView : public Sprite, public IView {
 public:
-  static constexpr double CARD_GAP = 20;          // between cards, times sx
-  static constexpr double END_OVERDRAG = 100;     // how far an end card may pass the centre, times sx
-  static constexpr double EASE = 0.1;             // the film covers this part of the way each frame
-  static constexpr double FOCUS_FADE = 0.05;      // cover alpha per frame in the focus band
-  static constexpr double OUTSIDE_FADE = 0.1;     // cover alpha per frame outside it
+  static constexpr double CARD_GAP = 20;       // between cards, times sx
+  static constexpr double END_OVERDRAG = 100;  // how far an end card may pass the centre, times sx
+  static constexpr double EASE = 0.1;          // the film covers this part of the way each frame
+  static constexpr double FOCUS_FADE = 0.05;   // cover alpha per frame in the focus band
+  static constexpr double OUTSIDE_FADE = 0.1;  // cover alpha per frame outside it
   static constexpr double COVER_MAX = 0.7;
 
   AreaView();

@@ -19,7 +19,8 @@ namespace quorrin {
 namespace {
 constexpr double TEXT_SIZE = 18;
 constexpr double NUMBER_SIZE = 26;
-constexpr double ROW_GAP = 6;  // between the pieces of the amount row, times sx
+constexpr double ROW_GAP = 6;        // between the pieces of the amount row, times sx
+constexpr double NUMBER_MARGIN = 6;  // kept free on each side of a number inside its frame, times sx
 
 const char* descriptionOf(const std::string& attribute) {
   if (attribute == "STRENGTH") return "Increases the damage inflicted by the hero's arrow.";
@@ -53,18 +54,20 @@ void AttributeUpgradeView::draw() {
     MSFX::play(Effects::buttonClick);
     close();
   });
-  model_->addEventListener(Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
+  model_->addEventListener(
+      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
 }
 
 void AttributeUpgradeView::drawSpendForm(double w, double h) {
   auto title = content()->addChild(MenuArt::label("ADD " + attribute_, TextField::BITMAP_TITLE_FONT));
   title->align("center", "top");
   title->place(w * 0.5, h * 0.07);
-  auto description = content()->addChild(MenuArt::box(descriptionOf(attribute_), TextField::BITMAP_TITLE_FONT_RESIZED,
-                                                      TEXT_SIZE, Numbers::toInt32(w * 0.8), "center", "top"));
+  auto description =
+      content()->addChild(MenuArt::box(descriptionOf(attribute_), TextField::BITMAP_TITLE_FONT_RESIZED,
+                                       TEXT_SIZE, Numbers::toInt32(w * 0.8), "center", "top"));
   description->place(w * 0.5, h * 0.25);
-  question_ = content()->addChild(
-      MenuArt::label("Use one point to " + lower(attribute_) + "?", TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE));
+  question_ = content()->addChild(MenuArt::label("Use one point to " + lower(attribute_) + "?",
+                                                 TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE));
   question_->align();
   question_->place(w * 0.5, h * 0.62);
 
@@ -99,6 +102,7 @@ void AttributeUpgradeView::drawBuyForm(double w, double h) {
     auto text = row->addChild(MenuArt::label("0", TextField::BITMAP_NUMBER_FONT_RESIZED, NUMBER_SIZE));
     text->align();
     text->place(frame->x() + frame->width() / 2, 0);
+    numberRoom_ = frame->width() - 2 * NUMBER_MARGIN * sx;
     return text;
   };
   put(MenuArt::image("PointIcon"));
@@ -137,30 +141,36 @@ void AttributeUpgradeView::drawBuyForm(double w, double h) {
   cancel_->place(w * 0.88, h * 0.92);
 
   for (const auto& [arrow, up] : {std::pair{up_, true}, std::pair{down_, false}}) {
-    arrow->addEventListener(engine::EventType::BUTTON_DOWN, [this, up = up](engine::Event&) {
-      if (!answersInput()) return;
-      MSFX::play(Effects::buttonClick);
-      step(stepper_.press(up));
-    }, this);
-    arrow->addEventListener(engine::EventType::BUTTON_UP, [this](engine::Event&) { stepper_.release(); }, this);
+    arrow->addEventListener(
+        engine::EventType::BUTTON_DOWN,
+        [this, up = up](engine::Event&) {
+          if (!answersInput()) return;
+          MSFX::play(Effects::buttonClick);
+          step(stepper_.press(up));
+        },
+        this);
+    arrow->addEventListener(
+        engine::EventType::BUTTON_UP, [this](engine::Event&) { stepper_.release(); }, this);
   }
-  addEventListener(engine::EventType::ENTER_FRAME, [this](engine::Event&) {
-    if (int direction = stepper_.frame()) step(direction);
-  }, this);
+  addEventListener(
+      engine::EventType::ENTER_FRAME,
+      [this](engine::Event&) {
+        if (int direction = stepper_.frame()) step(direction);
+      },
+      this);
   onTriggered(getCoins_, [this] {
     MSFX::play(Effects::buttonClick);
     close();
-    if (Game::currentState == Game::MAIN_STATE && MainModel::instance) MainModel::instance->changeView(Game::BUY_VIEW);
+    if (Game::currentState == Game::MAIN_STATE && MainModel::instance)
+      MainModel::instance->changeView(Game::BUY_VIEW);
   });
 }
 
 void AttributeUpgradeView::step(int direction) {
   pointsAmount = std::clamp(pointsAmount + direction, 0, MAX_POINTS);
   coinsAmount = pointsAmount * GameData::ATTRIBUTE_POINTS_COST;
-  amountText_->setText(std::to_string(pointsAmount));
-  amountText_->align();
-  costText_->setText(Utilities::applyCommas(coinsAmount));
-  costText_->align();
+  showNumber(*amountText_, std::to_string(pointsAmount));
+  showNumber(*costText_, Utilities::applyCommas(coinsAmount));
   if (pointsAmount == 0) {
     question_->setVisible(false);
     accept_->setVisible(true);
@@ -170,12 +180,24 @@ void AttributeUpgradeView::step(int direction) {
     return;
   }
   const bool enough = GameData::coins >= coinsAmount;
-  question_->setText(enough ? "Do you want to spend coins for attribute points?" : "You don't have enough coins!");
+  question_->setText(enough ? "Do you want to spend coins for attribute points?"
+                            : "You don't have enough coins!");
   question_->setVisible(true);
   accept_->setVisible(enough);
   accept_->setAlpha(1);
   accept_->setTouchable(enough);
   getCoins_->setVisible(!enough);
+}
+
+// A long cost ("499,500") is set smaller rather than run over its frame.
+void AttributeUpgradeView::showNumber(TextField& field, const std::string& text) {
+  field.setText(text);
+  field.setFontSize(TextField::scaledSize(TextField::BITMAP_NUMBER_FONT_RESIZED, "", NUMBER_SIZE));
+  field.align();
+  while (field.width() > numberRoom_ && field.fontSize() > 1) {
+    field.setFontSize(field.fontSize() - 1);
+    field.align();
+  }
 }
 
 void AttributeUpgradeView::onAccept() {

@@ -50,6 +50,7 @@ private:
   void drawSpendForm(double w, double h);
   void drawBuyForm(double w, double h);
   void step(int direction);
+  void showNumber(TextField& field, const std::string& text);
   void onAccept();
   void stopListening();
 
@@ -60,6 +61,7 @@ private:
   HoldStepper stepper_;
   std::shared_ptr<Button> accept_, cancel_, getCoins_, up_, down_;
   std::shared_ptr<TextField> amountText_, costText_, question_;
+  double numberRoom_ = 0;
 };
 
 }  // namespace quorrin

@@ -73,9 +73,11 @@ void CreditsView::build() {
 }
 
 void CreditsView::addText(const std::string& text, bool heading, double spaceAbove) {
-  auto field = column_->addChild(
-      std::make_shared<TextField>(1, 1, text, FONT, TEXT_SIZE, heading ? HEADING_COLOR : LINE_COLOR));
-  field->align("center", "top");
+  // A box as wide as the screen, the text centred in it: a box cut to the text's advance would clip the
+  // last glyph's overhang.
+  auto field = column_->addChild(std::make_shared<TextField>(Quorrin::stageFullW, 1, text, FONT, TEXT_SIZE,
+                                                             heading ? HEADING_COLOR : LINE_COLOR));
+  field->align("center", "top", "vertical");
   field->place(logo_->x(), nextY_ + spaceAbove);
   nextY_ = field->y() + field->height();
   texts_.push_back(field);

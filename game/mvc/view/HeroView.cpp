@@ -3,9 +3,9 @@
 #include "engine/app/Engine.h"
 #include "engine/display/Quad.h"
 #include "game/Quorrin.h"
-#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
+#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/main/Game.h"
 #include "game/mvc/model/MainModel.h"
 #include "game/mvc/view/AttributeUpgradeView.h"
@@ -21,35 +21,44 @@ std::function<void()> HeroView::hideBattleLoadingCircle;
 std::function<void()> HeroView::closeOverBattle;
 
 namespace {
-constexpr const char* BAR_ART[HeroView::ATTRIBUTE_COUNT] = {"StrengthBar", "ArmorBar", "IntellectBar", "TacticsBar"};
+constexpr const char* BAR_ART[HeroView::ATTRIBUTE_COUNT] = {"StrengthBar", "ArmorBar", "IntellectBar",
+                                                            "TacticsBar"};
 
 std::int32_t valueOf(int attribute) {
   const HeroRecord& hero = GameData::hero;
   switch (attribute) {
-    case 0: return hero.strength;
-    case 1: return hero.armor;
-    case 2: return hero.intellect;
-    default: return hero.tactics;
+    case 0:
+      return hero.strength;
+    case 1:
+      return hero.armor;
+    case 2:
+      return hero.intellect;
+    default:
+      return hero.tactics;
   }
 }
 }  // namespace
 
 HeroView::HeroView() {
   setAlpha(0);
-  addEventListener(engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
+  addEventListener(
+      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
+  addEventListener(
+      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
 }
 
 HeroView::~HeroView() {
   if (model_) model_->removeEventListenersOf(this);
-  if (auto* e = engine::Engine::current()) e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
+  if (auto* e = engine::Engine::current())
+    e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
 }
 
 void HeroView::onAddedToStage() {
   if (model_) return;
   overBattle_ = Game::currentState == Game::GAME_STATE;
   model_ = std::make_shared<HeroModel>();
-  model_->addEventListener(Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
+  model_->addEventListener(
+      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
   model_->init();
 }
 
@@ -85,7 +94,8 @@ void HeroView::draw() {
     plus_[i] = block_->addChild(MenuArt::button("AttributeButton"));
     plus_[i]->align("right", "center");
     plus_[i]->place(bw * 0.96, y + bh * 0.465);
-    values_[i] = block_->addChild(MenuArt::label(std::to_string(valueOf(i)), TextField::BITMAP_NUMBER_FONT_RESIZED, 22));
+    values_[i] = block_->addChild(
+        MenuArt::label(std::to_string(valueOf(i)), TextField::BITMAP_NUMBER_FONT_RESIZED, 22));
     values_[i]->align();
     values_[i]->place(bw * 0.68, plus_[i]->y());
     y += bh - overlap;
@@ -113,17 +123,21 @@ void HeroView::draw() {
     back_ = mainLayer_->addChild(MenuArt::button("Back"));
     back_->align("left", "top");
     back_->place(20 * sx, block_->y() + blockH + 40 * sy);
-    back_->addEventListener(engine::EventType::TRIGGERED, [this](engine::Event&) { closeOverTheBattle(true); }, this);
+    back_->addEventListener(
+        engine::EventType::TRIGGERED, [this](engine::Event&) { closeOverTheBattle(true); }, this);
   }
 
   MenuArt::juggler().tween(sharedSelf(), MainView::SWITCH_FADE_S, {{"alpha", 1.0}});
   for (int i = 0; i < ATTRIBUTE_COUNT; ++i)
-    plus_[i]->addEventListener(engine::EventType::TRIGGERED, [this, i](engine::Event&) {
-      if (closing_) return;
-      MSFX::play(Effects::buttonClick);
-      attributeClicked = ATTRIBUTES[i];
-      model_->openAttributeWindow();
-    }, this);
+    plus_[i]->addEventListener(
+        engine::EventType::TRIGGERED,
+        [this, i](engine::Event&) {
+          if (closing_) return;
+          MSFX::play(Effects::buttonClick);
+          attributeClicked = ATTRIBUTES[i];
+          model_->openAttributeWindow();
+        },
+        this);
   if (!overBattle_ && MainView::instance) MainView::instance->enableButtons(true);
 }
 
@@ -139,7 +153,8 @@ void HeroView::drawBattleHeader() {
   coins->setTouchable(false);
   coins->align("left", "center");
   coins->place(20 * sx, bar->height() * 0.5);
-  coinCount_ = addChild(MenuArt::label(Utilities::applyCommas(GameData::coins), TextField::BITMAP_NUMBER_FONT));
+  coinCount_ =
+      addChild(MenuArt::label(Utilities::applyCommas(GameData::coins), TextField::BITMAP_NUMBER_FONT));
   coinCount_->align("left", "center");
   coinCount_->place(coins->x() + coins->width() + 10 * sx, 30 * sy);
   auto title = addChild(MenuArt::label("UPGRADE HERO", TextField::BITMAP_TITLE_FONT));

@@ -4,11 +4,13 @@
 
 #include "engine/app/Engine.h"
 #include "engine/display/Stage.h"
+#include "engine/input/Keyboard.h"
+#include "engine/input/KeyboardEvent.h"
 #include "game/Quorrin.h"
-#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
 #include "game/generic/GoogleServices.h"
+#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
 #include "game/mvc/view/MenuArt.h"
@@ -35,13 +37,20 @@ std::map<int, MainView::SubViewMaker>& makers() {
 
 const char* titleOf(int view) {
   switch (view) {
-    case Game::AREA_VIEW: return "SELECT AREA";
-    case Game::HERO_VIEW: return "UPGRADE HERO";
-    case Game::ABILITIES_VIEW: return "GET ABILITIES";
-    case Game::UNITS_VIEW: return "RECRUIT UNITS";
-    case Game::BUY_VIEW: return "GET COINS";
-    case Game::MORE_VIEW: return "MORE";
-    default: return "";
+    case Game::AREA_VIEW:
+      return "SELECT AREA";
+    case Game::HERO_VIEW:
+      return "UPGRADE HERO";
+    case Game::ABILITIES_VIEW:
+      return "GET ABILITIES";
+    case Game::UNITS_VIEW:
+      return "RECRUIT UNITS";
+    case Game::BUY_VIEW:
+      return "GET COINS";
+    case Game::MORE_VIEW:
+      return "MORE";
+    default:
+      return "";
   }
 }
 
@@ -66,12 +75,15 @@ void MainView::clearSubViewMakers() { makers().clear(); }
 MainView::MainView(std::shared_ptr<MainController> controller, std::shared_ptr<MainModel> model)
     : controller_(std::move(controller)), model_(std::move(model)) {
   instance = this;
-  addEventListener(engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
+  addEventListener(
+      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
+  addEventListener(
+      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
 }
 
 MainView::~MainView() {
   stopListening();
+  stopListeningToKeys();
   forgetAnimations();
   if (instance == this) instance = nullptr;
 }
@@ -80,12 +92,27 @@ void MainView::onAddedToStage() {
   removeEventListenersOf(this, engine::EventType::ADDED_TO_STAGE);
   loadHeroAssets = false;
   listening_ = true;
-  model_->addEventListener(Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
+  model_->addEventListener(
+      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
+  // The back key is the menu's from the start: while the menu loads and during the fade into a battle
+  // it is dropped instead of leaving the application.
+  if (auto* e = engine::Engine::current())
+    keyListener_ = e->stage().addEventListener(
+        engine::EventType::KEY_DOWN,
+        [this](engine::Event& ev) {
+          auto* key = dynamic_cast<engine::KeyboardEvent*>(&ev);
+          if (!leaving_)
+            controller_->keyPressed(ev);
+          else if (key && key->keyCode() == engine::Keyboard::BACK)
+            ev.preventDefault();
+        },
+        this);
   model_->init();
 }
 
 void MainView::onRemovedFromStage() {
   stopListening();
+  stopListeningToKeys();
   forgetAnimations();
   if (instance == this) instance = nullptr;
   model_->dispose();
@@ -97,8 +124,12 @@ void MainView::stopListening() {
     model_->removeEventListenersOf(this);
     listening_ = false;
   }
+}
+
+void MainView::stopListeningToKeys() {
   if (keyListener_) {
-    if (auto* e = engine::Engine::current()) e->stage().removeEventListener(engine::EventType::KEY_DOWN, keyListener_);
+    if (auto* e = engine::Engine::current())
+      e->stage().removeEventListener(engine::EventType::KEY_DOWN, keyListener_);
     keyListener_ = 0;
   }
 }
@@ -110,13 +141,10 @@ void MainView::forgetAnimations() {
   engine::Juggler& j = e->juggler();
   for (const auto& clip : {blueFlag_, redFlag_, loadingCircle_})
     if (clip) j.remove(clip);
-  for (const engine::DisplayObject* o :
-       {static_cast<const engine::DisplayObject*>(fader_.get()), static_cast<const engine::DisplayObject*>(title_.get()),
-        static_cast<const engine::DisplayObject*>(logo_.get()), static_cast<const engine::DisplayObject*>(playButton_.get()),
-        static_cast<const engine::DisplayObject*>(buttonsSprite.get()),
-        static_cast<const engine::DisplayObject*>(screenTitle_.get()),
-        static_cast<const engine::DisplayObject*>(subView_.get())})
-    if (o) j.removeTweens(o);
+  const std::shared_ptr<engine::DisplayObject> tweened[] = {fader_,        title_,       logo_,   playButton_,
+                                                            buttonsSprite, screenTitle_, subView_};
+  for (const auto& o : tweened)
+    if (o) j.removeTweens(o.get());
 }
 
 // --- drawing -------------------------------------------------------------------------
@@ -150,11 +178,6 @@ void MainView::draw() {
   } else {
     enterMainScene(false);
   }
-
-  if (auto* e = engine::Engine::current())
-    keyListener_ = e->stage().addEventListener(engine::EventType::KEY_DOWN, [this](engine::Event& ev) {
-      controller_->keyPressed(ev);
-    }, this);
 }
 
 void MainView::drawWelcome() {
@@ -201,8 +224,8 @@ void MainView::drawWelcome() {
   playButton_->setAlpha(0);
   playButton_->setScale(0);
 
-  version_ = welcomeLayer_->addChild(
-      MenuArt::label(GameData::VERSION, TextField::BITMAP_NUMBER_FONT_RESIZED, 22));
+  version_ =
+      welcomeLayer_->addChild(MenuArt::label(GameData::VERSION, TextField::BITMAP_NUMBER_FONT_RESIZED, 22));
   version_->align("right", "bottom");
   version_->place(W() - 10 * sx(), H() - 10 * sy());
   versionV_ = welcomeLayer_->addChild(MenuArt::label("v", TextField::BITMAP_TITLE_FONT_RESIZED, 22));
@@ -213,18 +236,23 @@ void MainView::drawWelcome() {
 void MainView::startWelcomeTweens() {
   welcomeLayer_->setVisible(true);
   engine::Juggler& j = MenuArt::juggler();
-  j.tween(title_, 1.5, {{"alpha", 1.0}, {"y", Numbers::roundHalfUp(H() * 0.25)}}, engine::Transitions::EASE_IN_OUT_BACK);
-  j.tween(logo_, 1.5, {{"alpha", 1.0}, {"x", Numbers::roundHalfUp(20 * sx())}}, engine::Transitions::EASE_IN_OUT_BACK)
+  j.tween(title_, 1.5, {{"alpha", 1.0}, {"y", Numbers::roundHalfUp(H() * 0.25)}},
+          engine::Transitions::EASE_IN_OUT_BACK);
+  j.tween(logo_, 1.5, {{"alpha", 1.0}, {"x", Numbers::roundHalfUp(20 * sx())}},
+          engine::Transitions::EASE_IN_OUT_BACK)
       ->setOnComplete([this] {
         MenuArt::juggler().tween(playButton_, 0.5, {{"alpha", 1.0}, {"scale", 1.0}},
                                  engine::Transitions::EASE_OUT_BACK);
       });
   // One press only: the listener goes with it.
-  playButton_->addEventListener(engine::EventType::TRIGGERED, [this](engine::Event&) {
-    playButton_->removeEventListenersOf(this, engine::EventType::TRIGGERED);
-    MSFX::play(Effects::buttonClick);
-    controller_->playBtnClicked();
-  }, this);
+  playButton_->addEventListener(
+      engine::EventType::TRIGGERED,
+      [this](engine::Event&) {
+        playButton_->removeEventListenersOf(this, engine::EventType::TRIGGERED);
+        MSFX::play(Effects::buttonClick);
+        controller_->playBtnClicked();
+      },
+      this);
 }
 
 void MainView::leaveWelcome() {
@@ -282,13 +310,13 @@ void MainView::drawMain() {
   moreButton_->align("right", "center");
   moreButton_->place(W() - 20 * sx(), 30 * sy());
 
-  effectsButton_ =
-      mainLayer_->addChild(std::make_shared<Button>(MenuArt::texture(GameData::effects ? "EffectsOn" : "EffectsOff")));
+  effectsButton_ = mainLayer_->addChild(
+      std::make_shared<Button>(MenuArt::texture(GameData::effects ? "EffectsOn" : "EffectsOff")));
   effectsButton_->align("right", "center");
   effectsButton_->place(moreButton_->x() - moreButton_->width() - 15 * sx(), moreButton_->y());
 
-  musicButton_ =
-      mainLayer_->addChild(std::make_shared<Button>(MenuArt::texture(GameData::music ? "MusicOn" : "MusicOff")));
+  musicButton_ = mainLayer_->addChild(
+      std::make_shared<Button>(MenuArt::texture(GameData::music ? "MusicOn" : "MusicOff")));
   musicButton_->align("right", "center");
   musicButton_->place(effectsButton_->x() - effectsButton_->width() - 15 * sx(), moreButton_->y());
 
@@ -316,13 +344,15 @@ void MainView::drawMain() {
   screenTitle_ = mainLayer_->addChild(MenuArt::label("", TextField::BITMAP_TITLE_FONT));
 
   const double y0 = buttonsSprite->y() + buttonsSprite->height() + 10 * sy();
-  model_->mainViewFrame = {0, Numbers::roundHalfUp(y0), W(), Numbers::roundHalfUp(H() - UNSCALED_BANNER_SPACE - y0)};
+  model_->mainViewFrame = {0, Numbers::roundHalfUp(y0), W(),
+                           Numbers::roundHalfUp(H() - UNSCALED_BANNER_SPACE - y0)};
   const engine::Rectangle& frame = model_->mainViewFrame;
 
   loadingCircle_ = std::make_shared<engine::MovieClip>(
       MenuArt::frames("LoadingCircle" + Assets::atlasPostfix, "LoadingCircle"), 40);
   alignPivot(*loadingCircle_, "center", "center");
-  loadingCircle_->setPosition(Numbers::roundHalfUp(W() * 0.5), Numbers::roundHalfUp(frame.y + frame.height * 0.5));
+  loadingCircle_->setPosition(Numbers::roundHalfUp(W() * 0.5),
+                              Numbers::roundHalfUp(frame.y + frame.height * 0.5));
   loadingCircle_->setVisible(false);
   loadingCircle_->stop();
   overlayLayer_->addChild(loadingCircle_);
@@ -333,9 +363,12 @@ void MainView::drawMain() {
 
 void MainView::connectButtons() {
   auto live = [this](const std::shared_ptr<Button>& button, std::function<void()> action) {
-    button->addEventListener(engine::EventType::TRIGGERED, [this, action = std::move(action)](engine::Event&) {
-      if (buttonsLive_) action();
-    }, this);
+    button->addEventListener(
+        engine::EventType::TRIGGERED,
+        [this, action = std::move(action)](engine::Event&) {
+          if (buttonsLive_) action();
+        },
+        this);
   };
   live(coinsButton_, [this] {
     if (closingSubView_ || Game::currentView == Game::BUY_VIEW) return;
@@ -388,12 +421,21 @@ void MainView::showButtons(bool show) {
 }
 
 void MainView::selectButton(int view) {
-  for (int i = 0; i < TAB_COUNT; ++i) tabs_[i]->setUpState(MenuArt::texture(std::string(TAB_ART[i]) + "Idle"));
+  for (int i = 0; i < TAB_COUNT; ++i)
+    tabs_[i]->setUpState(MenuArt::texture(std::string(TAB_ART[i]) + "Idle"));
   switch (view) {
-    case Game::AREA_VIEW: selectedTab_ = AREA_TAB; break;
-    case Game::ABILITIES_VIEW: selectedTab_ = ABILITIES_TAB; break;
-    case Game::UNITS_VIEW: selectedTab_ = UNITS_TAB; break;
-    default: selectedTab_ = HERO_TAB; break;
+    case Game::AREA_VIEW:
+      selectedTab_ = AREA_TAB;
+      break;
+    case Game::ABILITIES_VIEW:
+      selectedTab_ = ABILITIES_TAB;
+      break;
+    case Game::UNITS_VIEW:
+      selectedTab_ = UNITS_TAB;
+      break;
+    default:
+      selectedTab_ = HERO_TAB;
+      break;
   }
   tabs_[selectedTab_]->setUpState(MenuArt::texture(std::string(TAB_ART[selectedTab_]) + "Pushed"));
 }
@@ -433,6 +475,8 @@ void MainView::tweenOutSubView() {
 void MainView::update(engine::Event&) {
   using namespace ModelUpdateProtocol;
   if (takeFlag(model_->assetsLoaded)) draw();
+  // A back key pressed while the menu still loads is dropped, not kept for later.
+  const bool back = takeFlag(model_->goBack);
   if (!drawn_) return;
 
   std::string quit = takeWindowState(model_->quitState);
@@ -454,7 +498,7 @@ void MainView::update(engine::Event&) {
 
   switchSubView();
   if (model_->startLevel && !leaving_) fadeIntoBattle();
-  if (takeFlag(model_->goBack)) routeBackKey();
+  if (back) routeBackKey();
 }
 
 void MainView::showLasting() {
@@ -484,7 +528,8 @@ void MainView::openSubView() {
     showButtons(true);
 
   auto it = makers().find(view);
-  if (it == makers().end() || !it->second) throw std::logic_error("no sub-screen for view " + std::to_string(view));
+  if (it == makers().end() || !it->second)
+    throw std::logic_error("no sub-screen for view " + std::to_string(view));
   auto screen = it->second();
   auto* screenView = dynamic_cast<IView*>(screen.get());
   if (!screenView) throw std::logic_error("the sub-screen of view " + std::to_string(view) + " is no IView");

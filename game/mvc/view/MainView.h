@@ -102,6 +102,7 @@ private:
   void routeBackKey();
   void fadeIntoBattle();
   void stopListening();
+  void stopListeningToKeys();
   void forgetAnimations();
   void onTab(int index);
 

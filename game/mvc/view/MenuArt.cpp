@@ -11,7 +11,8 @@ namespace quorrin {
 
 namespace {
 std::string where() {
-  return " (state " + std::to_string(Game::currentState) + ", view " + std::to_string(Game::currentView) + ")";
+  return " (state " + std::to_string(Game::currentState) + ", view " + std::to_string(Game::currentView) +
+         ")";
 }
 }  // namespace
 
@@ -30,7 +31,9 @@ std::vector<std::shared_ptr<engine::Texture>> MenuArt::frames(const std::string&
   return list;
 }
 
-std::shared_ptr<Image> MenuArt::image(const std::string& name) { return std::make_shared<Image>(texture(name)); }
+std::shared_ptr<Image> MenuArt::image(const std::string& name) {
+  return std::make_shared<Image>(texture(name));
+}
 
 std::shared_ptr<Button> MenuArt::button(const std::string& base) {
   return std::make_shared<Button>(texture(base + "Idle"), std::string{}, texture(base + "Pushed"));
@@ -43,8 +46,9 @@ std::shared_ptr<TextField> MenuArt::label(const std::string& text, const char* f
   return field;
 }
 
-std::shared_ptr<TextField> MenuArt::box(const std::string& text, const char* fontType, double size, double width,
-                                        const std::string& hAlign, const std::string& vAlign, std::uint32_t color) {
+std::shared_ptr<TextField> MenuArt::box(const std::string& text, const char* fontType, double size,
+                                        double width, const std::string& hAlign, const std::string& vAlign,
+                                        std::uint32_t color) {
   auto field = std::make_shared<TextField>(width, 1, text, "Verdana", size, color, fontType);
   field->align(hAlign, vAlign, "vertical");
   return field;

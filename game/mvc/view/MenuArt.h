@@ -23,7 +23,7 @@ public:
   static std::shared_ptr<engine::Texture> texture(const std::string& name);
   // The frames of an atlas found through Assets::getTextureAtlas, in name order.
   static std::vector<std::shared_ptr<engine::Texture>> frames(const std::string& atlasName,
-                                                               const std::string& prefix);
+                                                              const std::string& prefix);
 
   static std::shared_ptr<Image> image(const std::string& name);
   // A button of the "<base>Idle" and "<base>Pushed" pair.
@@ -34,8 +34,8 @@ public:
                                           std::uint32_t color = WHITE);
   // A text wrapped in a box `width` wide (cut to whole pixels) whose height follows the text; the pivot
   // goes to the given place.
-  static std::shared_ptr<TextField> box(const std::string& text, const char* fontType, double size, double width,
-                                        const std::string& hAlign, const std::string& vAlign,
+  static std::shared_ptr<TextField> box(const std::string& text, const char* fontType, double size,
+                                        double width, const std::string& hAlign, const std::string& vAlign,
                                         std::uint32_t color = WHITE);
 
   // The display framework's main juggler.

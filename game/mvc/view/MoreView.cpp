@@ -1,6 +1,7 @@
 #include "game/mvc/view/MoreView.h"
 
 #include "engine/app/Engine.h"
+#include "engine/core/Runtime.h"
 #include "game/Quorrin.h"
 #include "game/generic/Effects.h"
 #include "game/interfaces/ModelUpdateProtocol.h"
@@ -87,6 +88,7 @@ void MoreView::draw() {
   back_->align("left", "bottom");
   back_->place(20 * sx(), bottom);
 
+  if (auto* runtime = engine::Runtime::current()) drawFrame_ = runtime->frameCount();
   wire();
   if (MainView::instance) MainView::instance->enableButtons(true);
 }
@@ -114,6 +116,8 @@ void MoreView::onFrame() {
     Game::instance->signedIn = false;
     showSignedIn(true);
   }
+  // The count starts on the frame after the drawing.
+  if (engine::Runtime::current() && engine::Runtime::current()->frameCount() == drawFrame_) return;
   if (loading > 0 && --loading == 0) {
     loading = -1;
     MenuArt::juggler().tween(sharedSelf(), MainView::SWITCH_FADE_S, {{"alpha", 1.0}});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "game/display/Button.h"
@@ -60,6 +61,7 @@ private:
   std::shared_ptr<CreditsView> creditsLayer_;
   std::shared_ptr<Button> leaderboard_, achievements_, sign_, credits_, back_;
   bool drawn_ = false;
+  std::uint64_t drawFrame_ = 0;
 };
 
 }  // namespace quorrin

@@ -10,14 +10,20 @@ namespace quorrin {
 
 PopupView::PopupView() {
   backdrop_ = std::make_shared<engine::Quad>(Quorrin::stageFullW, Quorrin::stageFullH, 0x000000);
-  addEventListener(engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) {
-    offStage_ = false;
-    if (!drawn_) open();
-  }, this);
-  addEventListener(engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) {
-    offStage_ = true;
-    stopTweens();
-  }, this);
+  addEventListener(
+      engine::EventType::ADDED_TO_STAGE,
+      [this](engine::Event&) {
+        offStage_ = false;
+        if (!drawn_) open();
+      },
+      this);
+  addEventListener(
+      engine::EventType::REMOVED_FROM_STAGE,
+      [this](engine::Event&) {
+        offStage_ = true;
+        stopTweens();
+      },
+      this);
 }
 
 PopupView::~PopupView() { stopTweens(); }
@@ -70,9 +76,12 @@ bool PopupView::goBack() {
 }
 
 void PopupView::onTriggered(const std::shared_ptr<engine::Button>& button, std::function<void()> action) {
-  button->addEventListener(engine::EventType::TRIGGERED, [this, action = std::move(action)](engine::Event&) {
-    if (answersInput()) action();
-  }, this);
+  button->addEventListener(
+      engine::EventType::TRIGGERED,
+      [this, action = std::move(action)](engine::Event&) {
+        if (answersInput()) action();
+      },
+      this);
 }
 
 }  // namespace quorrin

@@ -19,8 +19,9 @@ void QuitView::draw() {
   title->align("center", "top");
   title->place(w * 0.5, h * 0.07);
 
-  auto message = content()->addChild(MenuArt::box("Are you sure you want to quit?", TextField::BITMAP_TITLE_FONT_RESIZED,
-                                                  18, Numbers::toInt32(w * 0.8), "center", "top"));
+  auto message =
+      content()->addChild(MenuArt::box("Are you sure you want to quit?", TextField::BITMAP_TITLE_FONT_RESIZED,
+                                       18, Numbers::toInt32(w * 0.8), "center", "top"));
   message->place(w * 0.5, h * 0.35);
 
   quit_ = content()->addChild(MenuArt::button("Quit"));

@@ -42,8 +42,8 @@ void UnlockAreaView::draw() {
   coin->setScale(0.9);
   coin->align("left", "center");
   coin->place(lead->width() + 3 * sx, lead->height() * 0.5);
-  auto amount = row->addChild(
-      MenuArt::label(Utilities::applyCommas(cost_), TextField::BITMAP_NUMBER_FONT_RESIZED, 20));
+  auto amount =
+      row->addChild(MenuArt::label(Utilities::applyCommas(cost_), TextField::BITMAP_NUMBER_FONT_RESIZED, 20));
   amount->align("left", "center");
   amount->place(coin->x() + coin->width(), coin->y());
   auto tail = row->addChild(MenuArt::label(enoughCoins_ ? "to unlock this area?" : "to unlock this area!",

@@ -281,8 +281,14 @@ void TextField::buildSystemTexture() const {
   const double pad = 2.0 + layout_.fontSize * 0.25;
   double left = std::max(0.0, std::floor(tb.x - pad));
   double top = std::max(0.0, std::floor(tb.y));
-  double right = std::min(std::ceil(layout_.boxWidth), std::ceil(tb.right() + pad));
-  double bottom = std::min(std::ceil(layout_.boxHeight), std::ceil(tb.bottom() + pad));
+  // A box sized to its text must not cut what the last glyph draws past its advance;
+  // a fixed box clips as it always does.
+  const bool growsAcross = options_.autoSize == AutoSize::Horizontal || options_.autoSize == AutoSize::BothDirections;
+  const bool growsDown = options_.autoSize == AutoSize::Vertical || options_.autoSize == AutoSize::BothDirections;
+  double right = std::ceil(tb.right() + pad);
+  double bottom = std::ceil(tb.bottom() + pad);
+  if (!growsAcross) right = std::min(std::ceil(layout_.boxWidth), right);
+  if (!growsDown) bottom = std::min(std::ceil(layout_.boxHeight), bottom);
   if (right <= left || bottom <= top) return;
   Bitmap bitmap(static_cast<int>(right - left), static_cast<int>(bottom - top));
   auto font = SystemFont::get(fontName_, static_cast<int>(std::lround(layout_.fontSize)), bold_);

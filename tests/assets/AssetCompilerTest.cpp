@@ -55,6 +55,10 @@ protected:
           if (s.name == name) return &s;
     return nullptr;
   }
+  // A picture of the group's own atlas of that bucket.
+  const SubTexture* inGroup(const std::string& group, const std::string& bucket, const std::string& name) {
+    return find("Atlases/" + group + "/" + bucket, group + bucket, name);
+  }
 
   fs::path root_;
   std::vector<AtlasFile> atlases_;
@@ -79,7 +83,7 @@ TEST_F(CompilerRun, BuildsAtlasesByTheArtConvention) {
   for (int b = 1; b <= 3; ++b) {
     const std::string bucket = std::to_string(b) + "x";
     SCOPED_TRACE(bucket);
-    const SubTexture* box = find("Atlases/Common/" + bucket, "Common" + bucket, "Box");
+    const SubTexture* box = inGroup("Common", bucket, "Box");
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->trimmed);
     EXPECT_EQ(box->width, 16 * b);
@@ -120,19 +124,17 @@ TEST_F(CompilerRun, TablesOfSeveralGroupsShareOneTemplate) {
 
   for (int b = 1; b <= 3; ++b) {
     const std::string bucket = std::to_string(b) + "x";
-    SCOPED_TRACE(bucket);
-    const SubTexture* ok = find("Atlases/Common/" + bucket, "Common" + bucket, "OkIdle");
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(ok->width, 30 * b);
-    const SubTexture* quit = find("Atlases/Main/" + bucket, "Main" + bucket, "QuitIdle");
-    ASSERT_TRUE(quit);
-    EXPECT_EQ(quit->width, 20 * b);
+    ASSERT_TRUE(inGroup("Common", bucket, "OkIdle")) << bucket;
+    EXPECT_EQ(inGroup("Common", bucket, "OkIdle")->width, 30 * b) << bucket;
+    ASSERT_TRUE(inGroup("Main", bucket, "QuitIdle")) << bucket;
+    EXPECT_EQ(inGroup("Main", bucket, "QuitIdle")->width, 20 * b) << bucket;
     EXPECT_EQ(readFile(out() / ("Atlases/Common/" + bucket + "/Common" + bucket + ".png")),
-              readFile(out() / ("Atlases/Area/" + bucket + "/Area" + bucket + ".png")));
+              readFile(out() / ("Atlases/Area/" + bucket + "/Area" + bucket + ".png")))
+        << bucket;
   }
   // The shared folder is no group: it yields no pictures of its own.
   EXPECT_FALSE(fs::exists(out() / "Atlases/_shared"));
-  EXPECT_FALSE(find("Atlases/Common/1x", "Common1x", "Plate"));
+  EXPECT_FALSE(inGroup("Common", "1x", "Plate"));
 }
 
 TEST_F(CompilerRun, ASharedTemplateMayNotLeadOutOfTheArtFolderThroughALink) {

@@ -77,7 +77,8 @@ protected:
   std::vector<std::string> buyHits() const {
     std::vector<std::string> rows;
     for (const auto& hit : analytics())
-      if (hit["hit"] == "dimensionMetric" && hit["screenName"] == "Buy") rows.push_back(hit["dimensionValue"]);
+      if (hit["hit"] == "dimensionMetric" && hit["screenName"] == "Buy")
+        rows.push_back(hit["dimensionValue"]);
     return rows;
   }
   void closeConfirmation(BuyView& shop) {
@@ -119,7 +120,8 @@ TEST_F(ScreensOnTheDesktop, EveryScreenPlayedThroughTheRealGame) {
       const auto record = saved();
       EXPECT_EQ(record["savedCoins"], GameData::coins);
       EXPECT_EQ(record["heroAbilities"][i]["level"], step + 1);
-      EXPECT_EQ(record["heroAbilities"][i]["cost"], AbilitiesModel::costOfStep(i, static_cast<std::int32_t>(step) + 1));
+      EXPECT_EQ(record["heroAbilities"][i]["cost"],
+                AbilitiesModel::costOfStep(i, static_cast<std::int32_t>(step) + 1));
       EXPECT_EQ(h().menu()->coinCount()->text(), Utilities::applyCommas(GameData::coins));
     }
     EXPECT_EQ(textOf(abilities->levelText(i)), std::to_string(prices[i].size()));

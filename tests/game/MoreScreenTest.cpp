@@ -40,7 +40,8 @@ TEST_F(MoreScreen, ButtonsStackUnderTheBarWithCreditsAndBackAtTheBottom) {
   EXPECT_DOUBLE_EQ(achievements.y, board.bottom() + 10);
   EXPECT_DOUBLE_EQ(sign.y, achievements.bottom() + 10);
   for (const auto& r : {board, achievements, sign}) EXPECT_NEAR(r.x + r.width / 2, 360, 0.5);
-  const double bottom = bar + MainModel::instance->mainViewFrame.height + s.h.menu()->buttonsSprite->height() - 20;
+  const double bottom =
+      bar + MainModel::instance->mainViewFrame.height + s.h.menu()->buttonsSprite->height() - 20;
   EXPECT_DOUBLE_EQ(view->creditsButton()->getBounds(nullptr).bottom(), bottom);
   EXPECT_DOUBLE_EQ(view->creditsButton()->getBounds(nullptr).right(), 700);
   EXPECT_DOUBLE_EQ(view->backButton()->getBounds(nullptr).bottom(), bottom);

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the tests of the abilities, units, shop and more screens share: the four screens plugged into the
-// real menu shell, a way to open one and wait until it is drawn, and the saved record as the disk holds
-// it. The game itself runs in menutest::MenuHarness.
+// What the tests of the abilities, units, shop and more screens share: a way to open one in the real menu
+// shell and wait until it is drawn, a vertical drag, and the saved record as the disk holds it. The game
+// itself runs in menutest::MenuHarness.
 
 #include <gtest/gtest.h>
 
@@ -26,32 +26,14 @@
 
 namespace screenstest {
 
-inline void plugScreens() {
-  using namespace quorrin;
-  MainView::setSubViewMaker(Game::ABILITIES_VIEW, [] { return std::make_shared<AbilitiesView>(); });
-  MainView::setSubViewMaker(Game::UNITS_VIEW, [] { return std::make_shared<UnitsView>(); });
-  MainView::setSubViewMaker(Game::BUY_VIEW, [] { return std::make_shared<BuyView>(); });
-  MainView::setSubViewMaker(Game::MORE_VIEW, [] { return std::make_shared<MoreView>(); });
-}
-
-// The real game booted to the hero screen with the four screens plugged in.
+// The real game; boot() takes it to the hero screen.
 class Screens {
 public:
-  explicit Screens(int width = 720, int height = 480, std::function<void(const std::filesystem::path&)> prepare = {},
-                   bool window = false)
-      : h(width, height, std::move(prepare), window) {
-    plugScreens();
-  }
+  explicit Screens(int width = 720, int height = 480,
+                   std::function<void(const std::filesystem::path&)> prepare = {}, bool window = false)
+      : h(width, height, std::move(prepare), window) {}
 
   bool boot() { return h.bootToHero(); }
-
-  // Asks the shell for a screen, as its buttons do, and waits until that screen is drawn and shown.
-  template <class View>
-  View* open(int view) {
-    quorrin::MainModel::instance->changeView(view);
-    if (!h.waitForScreen(view)) return nullptr;
-    return current<View>();
-  }
 
   template <class View>
   static View* current() {
@@ -98,6 +80,8 @@ inline bool showsText(const engine::DisplayObject& root, const std::string& text
 }
 
 // The text a field shows, or "" without a field.
-inline std::string textOf(const std::shared_ptr<quorrin::TextField>& field) { return field ? field->text() : ""; }
+inline std::string textOf(const std::shared_ptr<quorrin::TextField>& field) {
+  return field ? field->text() : "";
+}
 
 }  // namespace screenstest

@@ -31,7 +31,8 @@ protected:
 }  // namespace
 
 TEST_F(ShopScreen, TenRowsOnAFilmClippedToTheFrame) {
-  const char* amounts[] = {"100", "250", "5,000", "10,000", "20,000", "35,000", "75,000", "140,000", "215,000", "450,000"};
+  const char* amounts[] = {"100",    "250",    "5,000",   "10,000",  "20,000",
+                           "35,000", "75,000", "140,000", "215,000", "450,000"};
   for (int r = 0; r < BuyModel::ROW_COUNT; ++r) {
     const auto& button = view->rowButton(r);
     EXPECT_EQ(button->name(), std::to_string(r - 1));
@@ -87,6 +88,19 @@ TEST_F(ShopScreen, EachGrantPaysItsOwnRowWhicheverWasChosenLast) {
   EXPECT_TRUE(s.savedRecord()["savedFacebookPageLiked"]);
 }
 
+TEST_F(ShopScreen, AGrantWhileAConfirmationShowsReplacesIt) {
+  view->model()->transactionCompleted(2);
+  s.h.frames(5);
+  view->model()->transactionCompleted(3);
+  ASSERT_NE(view->window(), nullptr);
+  EXPECT_EQ(textOf(view->window()->amountText()), "10,000");
+  s.h.frames(30);
+  ASSERT_NE(view->window(), nullptr) << "the replaced window does not take the new one with it";
+  s.h.tapAt({20, 20}, 20);
+  EXPECT_EQ(view->window(), nullptr);
+  EXPECT_EQ(GameData::coins, 15000);
+}
+
 TEST_F(ShopScreen, CoinsStopAtTheWholeNumberMaximum) {
   GameData::coins = std::numeric_limits<std::int32_t>::max() - 10;
   view->model()->buyCoins(8);
@@ -133,8 +147,9 @@ TEST(ShopFilm, FractionNeverDividesByZeroNorLeavesItsRange) {
   struct Case {
     double destination, film, clip, fraction;
   };
-  for (const Case& c : {Case{0, 530, 275, 0}, Case{-255, 530, 275, 1}, Case{-127.5, 530, 275, 0.5},
-                        Case{-600, 530, 275, 1}, Case{10, 530, 275, 0}, Case{0, 275, 275, 0}, Case{-5, 200, 275, 0}})
+  for (const Case& c :
+       {Case{0, 530, 275, 0}, Case{-255, 530, 275, 1}, Case{-127.5, 530, 275, 0.5}, Case{-600, 530, 275, 1},
+        Case{10, 530, 275, 0}, Case{0, 275, 275, 0}, Case{-5, 200, 275, 0}})
     EXPECT_DOUBLE_EQ(BuyView::filmFraction(c.destination, c.film, c.clip), c.fraction)
         << c.destination << " " << c.film << " " << c.clip;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <filesystem>
@@ -66,8 +67,6 @@ public:
       if (rest.empty()) throw BuildError(where, "'" + kindWord + "' needs " + fieldsOf(entry.kind));
 
       for (std::string& name : expand(rest, where)) {
-        if (name.empty() || name != trim(name))
-          throw BuildError(where, "the name '" + name + "' is empty or starts or ends with a blank");
         entry.name = std::move(name);
         const std::string id = kindWord + ":" + entry.group + ":" + entry.atlas + ":" + entry.name;
         const auto [it, fresh] = seen.emplace(id, number);

@@ -10,5 +10,5 @@ mkdir -p "$out"
 # The X server libraries keep a few allocations to the end; they are not ours.
 QUORRIN_SCREENS=$(cd "$out" && pwd) SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
   xvfb-run -a -s "-screen 0 1920x1080x24" \
-  "$build/tests/e2e_tests" --gtest_filter='MenuScreens.*'
+  "$build/tests/e2e_tests" --gtest_filter='MenuScreens.*:MoreScreensPictures.*'
 echo "pictures in $out"

@@ -16,7 +16,8 @@ AbilitiesModel::AbilitiesModel() { Game::currentView = Game::ABILITIES_VIEW; }
 AbilitiesModel::~AbilitiesModel() { stopWaiting(); }
 
 void AbilitiesModel::stopWaiting() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets) Game::instance->assets->removeEventListenersOf(this);
+  if (waitingForAssets_ && Game::instance && Game::instance->assets)
+    Game::instance->assets->removeEventListenersOf(this);
   waitingForAssets_ = false;
 }
 
@@ -24,11 +25,14 @@ void AbilitiesModel::init() {
   if (!Game::instance || !Game::instance->assets) return;
   Assets& assets = *Game::instance->assets;
   waitingForAssets_ = true;
-  assets.addEventListener(Assets::ABILITIES_COMPLETE, [this](engine::Event&) {
-    stopWaiting();
-    assetsLoaded = true;
-    updateView();
-  }, this);
+  assets.addEventListener(
+      Assets::ABILITIES_COMPLETE,
+      [this](engine::Event&) {
+        stopWaiting();
+        assetsLoaded = true;
+        updateView();
+      },
+      this);
   assets.loadAbilitiesAssets();
 }
 
@@ -56,7 +60,8 @@ AbilityRecord* AbilitiesModel::getAbilityObject(const std::string& abilityName) 
 
 std::int32_t AbilitiesModel::costOfStep(int index, std::int32_t level) {
   if (index < 0 || index >= ABILITY_COUNT) return 0;
-  const std::int64_t cost = static_cast<std::int64_t>(GameData::abilitiesCosts[index]) * (std::max(level, 0) + 1LL);
+  const std::int64_t cost =
+      static_cast<std::int64_t>(GameData::abilitiesCosts[index]) * (std::max(level, 0) + 1LL);
   return static_cast<std::int32_t>(std::min<std::int64_t>(cost, std::numeric_limits<std::int32_t>::max()));
 }
 

@@ -16,8 +16,8 @@ class AbilitiesModel : public Model {
 public:
   static constexpr int ABILITY_COUNT = 4;
   // The abilities in the order of their records and their base costs.
-  static constexpr std::array<const char*, ABILITY_COUNT> ABILITIES{"RAGE", "ARROW BARRAGE", "CANNONBALL BARRAGE",
-                                                                    "EXPLOSIVE SHOT"};
+  static constexpr std::array<const char*, ABILITY_COUNT> ABILITIES{"RAGE", "ARROW BARRAGE",
+                                                                    "CANNONBALL BARRAGE", "EXPLOSIVE SHOT"};
 
   AbilitiesModel();
   ~AbilitiesModel() override;

@@ -29,7 +29,8 @@ BuyModel::~BuyModel() {
 }
 
 void BuyModel::stopListening() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets) Game::instance->assets->removeEventListenersOf(this);
+  if (waitingForAssets_ && Game::instance && Game::instance->assets)
+    Game::instance->assets->removeEventListenersOf(this);
   waitingForAssets_ = false;
   if (googleServices) googleServices->removeEventListenersOf(this);
 }
@@ -38,7 +39,8 @@ void BuyModel::init() {
   if (!Game::instance || !Game::instance->assets) return;
   Assets& assets = *Game::instance->assets;
   waitingForAssets_ = true;
-  assets.addEventListener(Assets::BUY_COMPLETE, [this](engine::Event&) { onAssetsLoaded(); }, this);
+  assets.addEventListener(
+      Assets::BUY_COMPLETE, [this](engine::Event&) { onAssetsLoaded(); }, this);
   assets.loadBuyAssets();
 }
 
@@ -49,13 +51,16 @@ void BuyModel::onAssetsLoaded() {
   videoRewardsEnabled = GoogleServices::supersonicAdAvailable;
   updateView();
   if (!googleServices) return;
-  googleServices->addEventListener(GoogleServices::VIDEO_REWARD_AVAILABLE, [this](engine::Event& e) {
-    const bool* available = e.dataAs<bool>();
-    videoRewardsEnabled = available && *available;
-    updateView();
-  }, this);
-  googleServices->addEventListener(GoogleServices::VIDEO_REWARD_EARNED, [this](engine::Event&) { onVideoRewarded(); },
-                                   this);
+  googleServices->addEventListener(
+      GoogleServices::VIDEO_REWARD_AVAILABLE,
+      [this](engine::Event& e) {
+        const bool* available = e.dataAs<bool>();
+        videoRewardsEnabled = available && *available;
+        updateView();
+      },
+      this);
+  googleServices->addEventListener(
+      GoogleServices::VIDEO_REWARD_EARNED, [this](engine::Event&) { onVideoRewarded(); }, this);
   // A video that paid while no shop was open is confirmed now.
   onVideoRewarded();
 }

@@ -10,7 +10,8 @@ MoreModel::MoreModel() { Game::currentView = Game::MORE_VIEW; }
 MoreModel::~MoreModel() { stopWaiting(); }
 
 void MoreModel::stopWaiting() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets) Game::instance->assets->removeEventListenersOf(this);
+  if (waitingForAssets_ && Game::instance && Game::instance->assets)
+    Game::instance->assets->removeEventListenersOf(this);
   waitingForAssets_ = false;
 }
 
@@ -18,16 +19,22 @@ void MoreModel::init() {
   if (!Game::instance || !Game::instance->assets) return;
   Assets& assets = *Game::instance->assets;
   waitingForAssets_ = true;
-  assets.addEventListener(Assets::MORE_COMPLETE, [this](engine::Event&) {
-    Assets& a = *Game::instance->assets;
-    a.removeEventListenersOf(this, Assets::MORE_COMPLETE);
-    a.addEventListener(Assets::WELCOME_COMPLETE, [this](engine::Event&) {
-      stopWaiting();
-      assetsLoaded = true;
-      updateView();
-    }, this);
-    a.loadWelcomeAssets();
-  }, this);
+  assets.addEventListener(
+      Assets::MORE_COMPLETE,
+      [this](engine::Event&) {
+        Assets& a = *Game::instance->assets;
+        a.removeEventListenersOf(this, Assets::MORE_COMPLETE);
+        a.addEventListener(
+            Assets::WELCOME_COMPLETE,
+            [this](engine::Event&) {
+              stopWaiting();
+              assetsLoaded = true;
+              updateView();
+            },
+            this);
+        a.loadWelcomeAssets();
+      },
+      this);
   assets.loadMoreAssets();
 }
 

@@ -12,7 +12,8 @@ UnitsModel::UnitsModel() { Game::currentView = Game::UNITS_VIEW; }
 UnitsModel::~UnitsModel() { stopWaiting(); }
 
 void UnitsModel::stopWaiting() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets) Game::instance->assets->removeEventListenersOf(this);
+  if (waitingForAssets_ && Game::instance && Game::instance->assets)
+    Game::instance->assets->removeEventListenersOf(this);
   waitingForAssets_ = false;
 }
 
@@ -20,11 +21,14 @@ void UnitsModel::init() {
   if (!Game::instance || !Game::instance->assets) return;
   Assets& assets = *Game::instance->assets;
   waitingForAssets_ = true;
-  assets.addEventListener(Assets::UNITS_COMPLETE, [this](engine::Event&) {
-    stopWaiting();
-    assetsLoaded = true;
-    updateView();
-  }, this);
+  assets.addEventListener(
+      Assets::UNITS_COMPLETE,
+      [this](engine::Event&) {
+        stopWaiting();
+        assetsLoaded = true;
+        updateView();
+      },
+      this);
   assets.loadUnitsAssets();
 }
 
@@ -49,9 +53,11 @@ std::int32_t UnitsModel::costFor(int slot, std::int32_t level) {
 }
 
 bool UnitsModel::upgradeSoldier(int slotClicked, std::int32_t cost) {
-  if (slotClicked < 0 || slotClicked >= GameData::UNIT_SLOTS || cost < 0 || GameData::coins < cost) return false;
+  if (slotClicked < 0 || slotClicked >= GameData::UNIT_SLOTS || cost < 0 || GameData::coins < cost)
+    return false;
   std::int32_t& level = GameData::units[slotClicked];
-  if (level < 0 || level >= GameData::MAX_SOLDIER_LEVEL || (level == 0 && !recruitable(slotClicked))) return false;
+  if (level < 0 || level >= GameData::MAX_SOLDIER_LEVEL || (level == 0 && !recruitable(slotClicked)))
+    return false;
   // The price shown in the window is the price of this step, never another.
   if (cost != costFor(slotClicked, level)) return false;
   GameData::addCoins(-cost);

@@ -14,8 +14,8 @@ namespace quorrin {
 class UnitsModel : public Model {
 public:
   // Soldier types by level 1 to 5 (entry 0 unused).
-  static constexpr std::array<const char*, 6> SOLDIER_NAMES{"", "STONE THROWER", "ARCHER", "CROSSBOWMAN", "GUNNER",
-                                                            "CANNONIER"};
+  static constexpr std::array<const char*, 6> SOLDIER_NAMES{
+      "", "STONE THROWER", "ARCHER", "CROSSBOWMAN", "GUNNER", "CANNONIER"};
 
   UnitsModel();
   ~UnitsModel() override;

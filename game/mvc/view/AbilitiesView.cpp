@@ -8,8 +8,8 @@
 #include "engine/render/BitmapFilters.h"
 #include "game/Quorrin.h"
 #include "game/generic/Effects.h"
-#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/generic/GameData.h"
+#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/main/Game.h"
 #include "game/mvc/model/MainModel.h"
 #include "game/mvc/view/AbilityUpgradeView.h"
@@ -21,19 +21,23 @@ namespace quorrin {
 
 AbilitiesView::AbilitiesView() {
   setAlpha(0);
-  addEventListener(engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
+  addEventListener(
+      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
+  addEventListener(
+      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
 }
 
 AbilitiesView::~AbilitiesView() {
   if (model_) model_->removeEventListenersOf(this);
-  if (auto* e = engine::Engine::current()) e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
+  if (auto* e = engine::Engine::current())
+    e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
 }
 
 void AbilitiesView::onAddedToStage() {
   if (model_) return;
   model_ = std::make_shared<AbilitiesModel>();
-  model_->addEventListener(Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
+  model_->addEventListener(
+      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
   model_->init();
 }
 
@@ -62,8 +66,9 @@ void AbilitiesView::draw() {
     badge->setTouchable(false);
     badge->setVisible(false);
     badge->setPosition(BADGE_OFFSET * sx, BADGE_OFFSET * sx);
-    auto level = group->addChild(std::make_shared<TextField>(badge->width(), badge->height(), "", "Verdana", LEVEL_SIZE,
-                                                             MenuArt::WHITE, TextField::BITMAP_NUMBER_FONT_RESIZED));
+    auto level = group->addChild(std::make_shared<TextField>(badge->width(), badge->height(), "", "Verdana",
+                                                             LEVEL_SIZE, MenuArt::WHITE,
+                                                             TextField::BITMAP_NUMBER_FONT_RESIZED));
     level->setAutoScale(true);
     level->setTouchable(false);
     level->setVisible(false);
@@ -93,14 +98,19 @@ void AbilitiesView::draw() {
 void AbilitiesView::connectButtons() {
   for (int i = 0; i < AbilitiesModel::ABILITY_COUNT; ++i) {
     const auto& button = buttons_[i];
-    button->addEventListener(engine::EventType::BUTTON_DOWN, [this, i](engine::Event&) { showGlow(i); }, this);
-    button->addEventListener(engine::EventType::BUTTON_UP, [this, i](engine::Event&) { hideGlow(i); }, this);
-    button->addEventListener(engine::EventType::TRIGGERED, [this, i](engine::Event&) {
-      hideGlow(i);
-      abilityClicked = AbilitiesModel::ABILITIES[i];
-      MSFX::play(Effects::buttonClick);
-      model_->openAbilityWindow();
-    }, this);
+    button->addEventListener(
+        engine::EventType::BUTTON_DOWN, [this, i](engine::Event&) { showGlow(i); }, this);
+    button->addEventListener(
+        engine::EventType::BUTTON_UP, [this, i](engine::Event&) { hideGlow(i); }, this);
+    button->addEventListener(
+        engine::EventType::TRIGGERED,
+        [this, i](engine::Event&) {
+          hideGlow(i);
+          abilityClicked = AbilitiesModel::ABILITIES[i];
+          MSFX::play(Effects::buttonClick);
+          model_->openAbilityWindow();
+        },
+        this);
   }
 }
 

@@ -27,8 +27,8 @@ public:
   static constexpr double LEVEL_SIZE = 24;
   static constexpr std::uint32_t GLOW_COLOR = 0x00FF00;
   static constexpr int GLOW_BLUR = 10;
-  static constexpr std::array<const char*, AbilitiesModel::ABILITY_COUNT> ART{"Rage", "ArrowBarrage",
-                                                                              "CannonBallBarrage", "ExplosiveShot"};
+  static constexpr std::array<const char*, AbilitiesModel::ABILITY_COUNT> ART{
+      "Rage", "ArrowBarrage", "CannonBallBarrage", "ExplosiveShot"};
 
   AbilitiesView();
   ~AbilitiesView() override;

@@ -54,19 +54,20 @@ void AbilityUpgradeView::draw() {
   title_->align("center", "top");
   title_->place(w * 0.5, h * 0.06);
 
-  description_ = content()->addChild(
-      MenuArt::box(descriptionOf(ability_), TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE, textWidth, "center", "top"));
+  description_ = content()->addChild(MenuArt::box(
+      descriptionOf(ability_), TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE, textWidth, "center", "top"));
   description_->place(w * 0.5, h * 0.21);
 
   auto row = content()->addChild(std::make_shared<Sprite>());
-  costLabel_ = row->addChild(MenuArt::label(level > 0 ? "Upgrade:" : "Learn:", TextField::BITMAP_TITLE_FONT_RESIZED,
-                                            TEXT_SIZE));
+  costLabel_ = row->addChild(
+      MenuArt::label(level > 0 ? "Upgrade:" : "Learn:", TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE));
   costLabel_->align("left", "center");
   auto coin = row->addChild(MenuArt::image("Coin"));
   coin->setScale(0.9);
   coin->align("left", "center");
   coin->place(costLabel_->width() + 5 * sx, 0);
-  costText_ = row->addChild(MenuArt::label(Utilities::applyCommas(cost_), TextField::BITMAP_NUMBER_FONT_RESIZED, COST_SIZE));
+  costText_ = row->addChild(
+      MenuArt::label(Utilities::applyCommas(cost_), TextField::BITMAP_NUMBER_FONT_RESIZED, COST_SIZE));
   costText_->align("left", "center");
   costText_->place(coin->x() + coin->width() + 3 * sx, 0);
   row->align();
@@ -107,11 +108,13 @@ void AbilityUpgradeView::draw() {
     onTriggered(getCoins_, [this] {
       MSFX::play(Effects::buttonClick);
       close();
-      if (Game::currentState == Game::MAIN_STATE && MainModel::instance) MainModel::instance->changeView(Game::BUY_VIEW);
+      if (Game::currentState == Game::MAIN_STATE && MainModel::instance)
+        MainModel::instance->changeView(Game::BUY_VIEW);
     });
   }
   // The window hears the model like every view, and has nothing to change on it.
-  model_->addEventListener(Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
+  model_->addEventListener(
+      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
 }
 
 void AbilityUpgradeView::closingStarted() { model_->removeEventListenersOf(this); }

@@ -20,7 +20,8 @@ public:
   static constexpr double TEXT_SIZE = 18;
   static constexpr double COST_SIZE = 20;
 
-  AbilityUpgradeView(AbilitiesView* abilitiesView, std::shared_ptr<AbilitiesModel> model, std::string ability);
+  AbilityUpgradeView(AbilitiesView* abilitiesView, std::shared_ptr<AbilitiesModel> model,
+                     std::string ability);
   ~AbilityUpgradeView() override;
 
   static const char* descriptionOf(const std::string& ability);

@@ -8,8 +8,8 @@
 #include "engine/input/TouchEvent.h"
 #include "game/Quorrin.h"
 #include "game/generic/Effects.h"
-#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/generic/GameData.h"
+#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/main/Game.h"
 #include "game/mvc/model/MainModel.h"
 #include "game/mvc/view/MainView.h"
@@ -44,13 +44,16 @@ double sy() { return Quorrin::scaleFactor.y; }
 
 BuyView::BuyView() {
   setAlpha(START_ALPHA);
-  addEventListener(engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
+  addEventListener(
+      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
+  addEventListener(
+      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
 }
 
 BuyView::~BuyView() {
   unwire();
-  if (auto* e = engine::Engine::current()) e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
+  if (auto* e = engine::Engine::current())
+    e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
 }
 
 double BuyView::filmFraction(double destination, double filmHeight, double clipHeight) {
@@ -63,7 +66,8 @@ void BuyView::onAddedToStage() {
   if (model_) return;
   overBattle_ = Game::currentState == Game::GAME_STATE;
   model_ = std::make_shared<BuyModel>();
-  model_->addEventListener(Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
+  model_->addEventListener(
+      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
   model_->init();
 }
 
@@ -101,7 +105,8 @@ void BuyView::draw() {
   if (MainModel::instance) {
     clipHeight_ = MainModel::instance->mainViewFrame.height;
   } else {
-    const double tabsBottom = Numbers::roundHalfUp(HEADER_HEIGHT * sy()) + 15 * sy() + MENU_TABS_HEIGHT * sx();
+    const double tabsBottom =
+        Numbers::roundHalfUp(HEADER_HEIGHT * sy()) + 15 * sy() + MENU_TABS_HEIGHT * sx();
     clipHeight_ = Numbers::roundHalfUp(H - MainView::UNSCALED_BANNER_SPACE - tabsBottom);
   }
   clip_ = layer_->addChild(std::make_shared<Sprite>());
@@ -121,7 +126,8 @@ void BuyView::draw() {
   back_ = layer_->addChild(MenuArt::button("Back"));
   back_->place(20 * sx(), clipTop + clipHeight_ + 10 * sy());
 
-  if (!overBattle_ && MainView::instance && MainView::instance->topBar) layer_->setY(MainView::instance->topBar->height());
+  if (!overBattle_ && MainView::instance && MainView::instance->topBar)
+    layer_->setY(MainView::instance->topBar->height());
   showLasting();
   wire();
   if (!overBattle_ && MainView::instance) MainView::instance->enableButtons(true);
@@ -129,8 +135,8 @@ void BuyView::draw() {
 
 std::shared_ptr<Sprite> BuyView::makeRow(int row) {
   auto sprite = std::make_shared<Sprite>();
-  auto button = sprite->addChild(std::make_shared<Button>(MenuArt::texture(rowArt(row, "Idle")), std::string{},
-                                                          MenuArt::texture(rowArt(row, "Pushed"))));
+  auto button = sprite->addChild(std::make_shared<Button>(
+      MenuArt::texture(rowArt(row, "Idle")), std::string{}, MenuArt::texture(rowArt(row, "Pushed"))));
   button->setName(std::to_string(row - 1));
   const double bw = button->width(), bh = button->height();
 
@@ -146,7 +152,8 @@ std::shared_ptr<Sprite> BuyView::makeRow(int row) {
     label->align("right", "center");
     label->place(bw * 0.85, amount->y());
   } else {
-    auto label = sprite->addChild(MenuArt::label("+ NO ADS", TextField::BITMAP_TITLE_FONT_RESIZED, NO_ADS_SIZE));
+    auto label =
+        sprite->addChild(MenuArt::label("+ NO ADS", TextField::BITMAP_TITLE_FONT_RESIZED, NO_ADS_SIZE));
     label->setTouchable(false);
     label->align("left", "center");
     label->place(amount->x() - amount->pivotX() + amount->width() + 10 * sx(), bh * 0.5);
@@ -161,13 +168,15 @@ void BuyView::drawBattleHeader() {
   auto gradient = addChild(std::make_shared<engine::Quad>(W, H, 0xA17B08));
   gradient->setVertexColor(2, 0x000094);
   gradient->setVertexColor(3, 0x840000);
-  auto bar = addChild(std::make_shared<engine::Quad>(W, Numbers::roundHalfUp(HEADER_HEIGHT * sy()), 0x000000));
+  auto bar =
+      addChild(std::make_shared<engine::Quad>(W, Numbers::roundHalfUp(HEADER_HEIGHT * sy()), 0x000000));
   bar->setAlpha(0.5);
   auto coins = addChild(MenuArt::image("Coins"));
   coins->setTouchable(false);
   coins->align("left", "center");
   coins->place(20 * sx(), bar->height() * 0.5);
-  coinCount_ = addChild(MenuArt::label(Utilities::applyCommas(GameData::coins), TextField::BITMAP_NUMBER_FONT));
+  coinCount_ =
+      addChild(MenuArt::label(Utilities::applyCommas(GameData::coins), TextField::BITMAP_NUMBER_FONT));
   coinCount_->setTouchable(false);
   coinCount_->align("left", "center");
   coinCount_->place(coins->x() + coins->width() + 10 * sx(), 30 * sy());
@@ -181,22 +190,31 @@ void BuyView::drawBattleHeader() {
 void BuyView::wire() {
   for (int r = 0; r < BuyModel::ROW_COUNT; ++r) {
     const auto& button = rowButtons_[r];
-    button->addEventListener(engine::EventType::TRIGGERED, [this, button](engine::Event&) {
-      // The touch that dragged the film does not choose the row it ends on.
-      if (filmMoving_ || closing_) return;
-      MSFX::play(Effects::buttonClick);
-      model_->buyCoins(std::stoi(button->name()));
-    }, this);
+    button->addEventListener(
+        engine::EventType::TRIGGERED,
+        [this, button](engine::Event&) {
+          // The touch that dragged the film does not choose the row it ends on.
+          if (filmMoving_ || closing_) return;
+          MSFX::play(Effects::buttonClick);
+          model_->buyCoins(std::stoi(button->name()));
+        },
+        this);
   }
-  back_->addEventListener(engine::EventType::TRIGGERED, [this](engine::Event&) {
-    if (overBattle_)
-      closeOverTheBattle(true);
-    else
-      goBackFromMenu();
-  }, this);
-  film_->addEventListener(engine::EventType::TOUCH, [this](engine::Event& e) { onFilmTouch(e); }, this);
-  slider_->addEventListener(engine::EventType::TOUCH, [this](engine::Event& e) { onSliderTouch(e); }, this);
-  addEventListener(engine::EventType::ENTER_FRAME, [this](engine::Event&) { onFrame(); }, this);
+  back_->addEventListener(
+      engine::EventType::TRIGGERED,
+      [this](engine::Event&) {
+        if (overBattle_)
+          closeOverTheBattle(true);
+        else
+          goBackFromMenu();
+      },
+      this);
+  film_->addEventListener(
+      engine::EventType::TOUCH, [this](engine::Event& e) { onFilmTouch(e); }, this);
+  slider_->addEventListener(
+      engine::EventType::TOUCH, [this](engine::Event& e) { onSliderTouch(e); }, this);
+  addEventListener(
+      engine::EventType::ENTER_FRAME, [this](engine::Event&) { onFrame(); }, this);
 }
 
 void BuyView::onFilmTouch(engine::Event& event) {

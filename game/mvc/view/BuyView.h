@@ -23,7 +23,7 @@ class BuyView : public Sprite, public IView {
 public:
   static constexpr double START_ALPHA = 0.001;  // drawn, but not seen until the fade
   static constexpr int FADE_IN_FRAMES = 10;
-  static constexpr double FILM_EASE = 0.2;      // the film covers this part of the way each frame
+  static constexpr double FILM_EASE = 0.2;       // the film covers this part of the way each frame
   static constexpr double DISABLED_ALPHA = 0.5;  // the video row while no video is available
 
   // What the battle does over which this shop opened: hide its loading spinner once the shop is drawn,

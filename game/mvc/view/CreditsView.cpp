@@ -43,7 +43,8 @@ constexpr Line LINES[] = {
 };
 }  // namespace
 
-CreditsView::CreditsView(std::function<void(bool)> closeRequested) : closeRequested_(std::move(closeRequested)) {
+CreditsView::CreditsView(std::function<void(bool)> closeRequested)
+    : closeRequested_(std::move(closeRequested)) {
   build();
 }
 
@@ -53,10 +54,14 @@ void CreditsView::build() {
   const double W = Quorrin::stageFullW, H = Quorrin::stageFullH;
   const double sy = Quorrin::scaleFactor.y;
   backdrop_ = addChild(std::make_shared<engine::Quad>(W, H, 0x000000));
-  backdrop_->addEventListener(engine::EventType::TOUCH, [this](engine::Event& e) {
-    if (static_cast<engine::TouchEvent&>(e).getTouch(backdrop_.get(), engine::TouchPhase::BEGAN) && closeRequested_)
-      closeRequested_(true);
-  }, this);
+  backdrop_->addEventListener(
+      engine::EventType::TOUCH,
+      [this](engine::Event& e) {
+        if (static_cast<engine::TouchEvent&>(e).getTouch(backdrop_.get(), engine::TouchPhase::BEGAN) &&
+            closeRequested_)
+          closeRequested_(true);
+      },
+      this);
 
   column_ = addChild(std::make_shared<Sprite>());
   column_->setTouchable(false);

@@ -4,8 +4,8 @@
 #include "engine/core/Runtime.h"
 #include "game/Quorrin.h"
 #include "game/generic/Effects.h"
-#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/generic/GoogleServices.h"
+#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/main/Game.h"
 #include "game/mvc/model/MainModel.h"
 #include "game/mvc/view/CreditsView.h"
@@ -22,19 +22,23 @@ double sy() { return Quorrin::scaleFactor.y; }
 
 MoreView::MoreView() {
   setAlpha(0);
-  addEventListener(engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
+  addEventListener(
+      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
+  addEventListener(
+      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
 }
 
 MoreView::~MoreView() {
   unwire();
-  if (auto* e = engine::Engine::current()) e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
+  if (auto* e = engine::Engine::current())
+    e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
 }
 
 void MoreView::onAddedToStage() {
   if (model_) return;
   model_ = std::make_shared<MoreModel>();
-  model_->addEventListener(Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
+  model_->addEventListener(
+      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
   model_->init();
 }
 
@@ -78,7 +82,8 @@ void MoreView::draw() {
   leaderboard_ = stack("HighScores", BUTTON_GAP * sy());
   achievements_ = stack("Achievements", leaderboard_->y() + leaderboard_->height() + BUTTON_GAP * sy());
   signedIn = GoogleServices::isSignedIn();
-  sign_ = stack(signedIn ? "SignOut" : "SignIn", achievements_->y() + achievements_->height() + BUTTON_GAP * sy());
+  sign_ = stack(signedIn ? "SignOut" : "SignIn",
+                achievements_->y() + achievements_->height() + BUTTON_GAP * sy());
 
   const double bottom = frameHeight + tabsHeight - 20;
   credits_ = mainLayer_->addChild(MenuArt::button("Credits"));
@@ -95,20 +100,27 @@ void MoreView::draw() {
 
 void MoreView::wire() {
   auto on = [this](const std::shared_ptr<Button>& button, void (MoreView::*action)()) {
-    button->addEventListener(engine::EventType::TRIGGERED, [this, action](engine::Event&) {
-      MSFX::play(Effects::buttonClick);
-      (this->*action)();
-    }, this);
+    button->addEventListener(
+        engine::EventType::TRIGGERED,
+        [this, action](engine::Event&) {
+          MSFX::play(Effects::buttonClick);
+          (this->*action)();
+        },
+        this);
   };
   on(leaderboard_, &MoreView::onLeaderboard);
-  achievements_->addEventListener(engine::EventType::TRIGGERED, [](engine::Event&) {
-    MSFX::play(Effects::buttonClick);
-    if (Game::instance) Game::instance->showComingSoon("ACHIEVEMENTS", "Coming Soon!");
-  }, this);
+  achievements_->addEventListener(
+      engine::EventType::TRIGGERED,
+      [](engine::Event&) {
+        MSFX::play(Effects::buttonClick);
+        if (Game::instance) Game::instance->showComingSoon("ACHIEVEMENTS", "Coming Soon!");
+      },
+      this);
   on(sign_, &MoreView::onSign);
   on(credits_, &MoreView::openCredits);
   on(back_, &MoreView::goBackToPrevious);
-  addEventListener(engine::EventType::ENTER_FRAME, [this](engine::Event&) { onFrame(); }, this);
+  addEventListener(
+      engine::EventType::ENTER_FRAME, [this](engine::Event&) { onFrame(); }, this);
 }
 
 void MoreView::onFrame() {
@@ -133,7 +145,8 @@ void MoreView::showSignedIn(bool signedInNow) {
 
 void MoreView::onLeaderboard() {
   if (GoogleServices::isSignedIn())
-    GoogleServices::showLeaderboard(GoogleServices::getGameServicesIdByName(GoogleServices::LEADERBOARD_ID_NAME));
+    GoogleServices::showLeaderboard(
+        GoogleServices::getGameServicesIdByName(GoogleServices::LEADERBOARD_ID_NAME));
   else
     GoogleServices::gameServicesSignIn();
 }

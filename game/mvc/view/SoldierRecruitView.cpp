@@ -22,8 +22,8 @@ std::string lower(std::string text) {
 }
 }  // namespace
 
-SoldierRecruitView::SoldierRecruitView(UnitsView* unitsView, std::shared_ptr<UnitsModel> model, int slotClicked,
-                                       int slotLevel)
+SoldierRecruitView::SoldierRecruitView(UnitsView* unitsView, std::shared_ptr<UnitsModel> model,
+                                       int slotClicked, int slotLevel)
     : unitsView_(unitsView), model_(std::move(model)), slot_(slotClicked), slotLevel_(slotLevel) {}
 
 SoldierRecruitView::~SoldierRecruitView() {
@@ -49,14 +49,15 @@ void SoldierRecruitView::draw() {
   title_->place(w * 0.5, h * 0.07);
 
   auto row = content()->addChild(std::make_shared<Sprite>());
-  costLabel_ = row->addChild(MenuArt::label(recruit ? "Recruit:" : "Upgrade:", TextField::BITMAP_TITLE_FONT_RESIZED,
-                                            TEXT_SIZE));
+  costLabel_ = row->addChild(
+      MenuArt::label(recruit ? "Recruit:" : "Upgrade:", TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE));
   costLabel_->align("left", "center");
   auto coin = row->addChild(MenuArt::image("Coin"));
   coin->setScale(0.9);
   coin->align("left", "center");
   coin->place(costLabel_->width() + 5 * sx, 0);
-  costText_ = row->addChild(MenuArt::label(Utilities::applyCommas(cost), TextField::BITMAP_NUMBER_FONT_RESIZED, COST_SIZE));
+  costText_ = row->addChild(
+      MenuArt::label(Utilities::applyCommas(cost), TextField::BITMAP_NUMBER_FONT_RESIZED, COST_SIZE));
   costText_->align("left", "center");
   costText_->place(coin->x() + coin->width() + 3 * sx, 0);
   row->align();
@@ -97,11 +98,13 @@ void SoldierRecruitView::draw() {
     onTriggered(getCoins_, [this] {
       MSFX::play(Effects::buttonClick);
       close();
-      if (Game::currentState == Game::MAIN_STATE && MainModel::instance) MainModel::instance->changeView(Game::BUY_VIEW);
+      if (Game::currentState == Game::MAIN_STATE && MainModel::instance)
+        MainModel::instance->changeView(Game::BUY_VIEW);
     });
   }
   // The window hears the model like every view, and has nothing to change on it.
-  model_->addEventListener(Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
+  model_->addEventListener(
+      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
 }
 
 void SoldierRecruitView::closingStarted() { model_->removeEventListenersOf(this); }

@@ -16,19 +16,23 @@ namespace quorrin {
 
 UnitsView::UnitsView() {
   setAlpha(0);
-  addEventListener(engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
+  addEventListener(
+      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
+  addEventListener(
+      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
 }
 
 UnitsView::~UnitsView() {
   if (model_) model_->removeEventListenersOf(this);
-  if (auto* e = engine::Engine::current()) e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
+  if (auto* e = engine::Engine::current())
+    e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
 }
 
 void UnitsView::onAddedToStage() {
   if (model_) return;
   model_ = std::make_shared<UnitsModel>();
-  model_->addEventListener(Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
+  model_->addEventListener(
+      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
   model_->init();
 }
 
@@ -75,7 +79,8 @@ void UnitsView::draw() {
 
   MenuArt::juggler().tween(sharedSelf(), MainView::SWITCH_FADE_S, {{"alpha", 1.0}});
   for (int k = 0; k < GameData::UNIT_SLOTS; ++k)
-    buttons_[k]->addEventListener(engine::EventType::TRIGGERED, [this, k](engine::Event&) { onSlot(k); }, this);
+    buttons_[k]->addEventListener(
+        engine::EventType::TRIGGERED, [this, k](engine::Event&) { onSlot(k); }, this);
   if (MainView::instance) MainView::instance->enableButtons(true);
 }
 

@@ -19,6 +19,7 @@
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/FileLogger.h"
+#include "tests/support/GameStatics.h"
 
 using namespace quorrin;
 namespace fs = std::filesystem;
@@ -53,14 +54,8 @@ static void BM_StartUpToMenu(benchmark::State& state) {
       }
       state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() -
                              waited);
-      Assets::resetAll();
-      Effects::reset();
-      Music::dispose();
-      MBG::reset();
-      MSFX::reset();
     }
-    Game::resetStatics();
-    FileLogger::reset();
+    gamestatics::resetGameStatics();
   }
   fs::remove_all(saveDir);
 }

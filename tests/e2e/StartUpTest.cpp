@@ -21,6 +21,7 @@
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/FileLogger.h"
+#include "support/GameStatics.h"
 
 using namespace quorrin;
 namespace fs = std::filesystem;
@@ -45,14 +46,7 @@ protected:
   void TearDown() override {
     app.reset();
     engine.reset();
-    Assets::resetAll();
-    Effects::reset();
-    Music::dispose();
-    MBG::reset();
-    MSFX::reset();
-    Game::resetStatics();
-    GameData::reset();
-    FileLogger::reset();
+    gamestatics::resetGameStatics();
     engine::AudioBackend::setCurrent(nullptr);
     fs::remove_all(saveDir);
   }

@@ -34,29 +34,14 @@
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/FileLogger.h"
+#include "support/GameStatics.h"
 
 namespace menutest {
 
+using gamestatics::resetGameStatics;
+
 namespace fs = std::filesystem;
 
-inline void resetGameStatics() {
-  quorrin::Assets::resetAll();
-  quorrin::Effects::reset();
-  quorrin::Music::dispose();
-  quorrin::MSFX::reset();
-  quorrin::MBG::reset();
-  quorrin::GoogleServices::shutdown();
-  quorrin::GameData::reset();
-  quorrin::Game::resetStatics();
-  quorrin::Game::buildMainState = nullptr;
-  quorrin::Game::buildGameState = nullptr;
-  quorrin::Game::makeComingSoonView = nullptr;
-  quorrin::MainView::clearSubViewMakers();
-  quorrin::MainView::loadHeroAssets = false;
-  quorrin::HeroView::closeOverBattle = nullptr;
-  quorrin::HeroView::hideBattleLoadingCircle = nullptr;
-  quorrin::FileLogger::reset();
-}
 
 class MenuHarness {
 public:

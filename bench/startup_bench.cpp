@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/app/Engine.h"
@@ -60,5 +61,46 @@ static void BM_StartUpToMenu(benchmark::State& state) {
   fs::remove_all(saveDir);
 }
 BENCHMARK(BM_StartUpToMenu)->Arg(720)->Arg(1280)->Arg(1920)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The battle chain: game group, characters, ground, share background, BlocksList and
+// the 20 forts. The characters come with the battle; until then a one-picture stand-in
+// group takes their place, linked beside the real tree.
+static void BM_BattleChain(benchmark::State& state) {
+  fs::path base = fs::temp_directory_path() / "quorrin-bench-battle";
+  fs::remove_all(base);
+  const fs::path real = fs::path(QUORRIN_ASSETS_DIR);
+  fs::create_directories(base / "Assets/Characters");
+  for (const auto& entry : fs::directory_iterator(real))
+    if (entry.path().filename() != "Characters") fs::create_symlink(entry.path(), base / "Assets" / entry.path().filename());
+  if (!fs::exists(real / "Characters")) {
+    fs::create_directories(base / "Assets/Characters/2x");
+    fs::copy_file(real / "Loader/BarIN.png", base / "Assets/Characters/2x/Characters2x.png");
+    std::ofstream(base / "Assets/Characters/skeleton.xml") << "<skeleton/>";
+  }
+  Assets::baseDir = base;
+  engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
+  engine::EngineConfig config;
+  config.headless = true;
+  config.width = 1280;
+  config.height = 720;
+  config.clock = std::make_shared<engine::ManualClock>();
+  engine::Engine engine(config);
+  Quorrin::setStageSize(1280, 720);
+  GameData::selectedLevel = "GrassLand";
+  for (auto _ : state) {
+    Assets assets;
+    bool done = false;
+    assets.addEventListener(Assets::GAME_COMPLETE, [&](engine::Event&) { done = true; });
+    auto start = std::chrono::steady_clock::now();
+    assets.loadGameAssets();
+    while (!done) engine.runtime().advanceFrames(1);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (Assets::forts.size() != 20) state.SkipWithError("the chain did not give 20 forts");
+    Assets::disposeGameAssets();
+  }
+  gamestatics::resetGameStatics();
+  fs::remove_all(base);
+}
+BENCHMARK(BM_BattleChain)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

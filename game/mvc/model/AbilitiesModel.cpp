@@ -13,28 +13,7 @@ namespace quorrin {
 
 AbilitiesModel::AbilitiesModel() { Game::currentView = Game::ABILITIES_VIEW; }
 
-AbilitiesModel::~AbilitiesModel() { stopWaiting(); }
-
-void AbilitiesModel::stopWaiting() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets)
-    Game::instance->assets->removeEventListenersOf(this);
-  waitingForAssets_ = false;
-}
-
-void AbilitiesModel::init() {
-  if (!Game::instance || !Game::instance->assets) return;
-  Assets& assets = *Game::instance->assets;
-  waitingForAssets_ = true;
-  assets.addEventListener(
-      Assets::ABILITIES_COMPLETE,
-      [this](engine::Event&) {
-        stopWaiting();
-        assetsLoaded = true;
-        updateView();
-      },
-      this);
-  assets.loadAbilitiesAssets();
-}
+void AbilitiesModel::init() { loadAssets(Assets::ABILITIES_COMPLETE, &Assets::loadAbilitiesAssets); }
 
 void AbilitiesModel::openAbilityWindow() {
   abilityUpgradeViewState = WindowState::OPEN;
@@ -79,7 +58,7 @@ bool AbilitiesModel::upgradeAbility(const std::string& ability) {
 }
 
 void AbilitiesModel::dispose() {
-  stopWaiting();
+  stopWaitingForAssets();
   Assets::disposeAbilitiesAssets();
 }
 

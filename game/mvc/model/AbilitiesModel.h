@@ -20,9 +20,7 @@ public:
                                                                     "CANNONBALL BARRAGE", "EXPLOSIVE SHOT"};
 
   AbilitiesModel();
-  ~AbilitiesModel() override;
 
-  bool assetsLoaded = false;  // one-shot: the abilities group is ready
   std::string abilityUpgradeViewState = WindowState::IDLE;
 
   void init();
@@ -39,10 +37,6 @@ public:
   // kept within the 32-bit range.
   static std::int32_t costOfStep(int index, std::int32_t level);
   void dispose() override;
-
-private:
-  void stopWaiting();
-  bool waitingForAssets_ = false;
 };
 
 }  // namespace quorrin

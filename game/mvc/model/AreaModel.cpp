@@ -12,25 +12,7 @@ namespace quorrin {
 
 AreaModel::AreaModel() { Game::currentView = Game::AREA_VIEW; }
 
-AreaModel::~AreaModel() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets)
-    Game::instance->assets->removeEventListenersOf(this);
-}
-
-void AreaModel::init() {
-  Assets& assets = *Game::instance->assets;
-  waitingForAssets_ = true;
-  assets.addEventListener(
-      Assets::AREA_COMPLETE,
-      [this](engine::Event&) {
-        Game::instance->assets->removeEventListenersOf(this, Assets::AREA_COMPLETE);
-        waitingForAssets_ = false;
-        assetsLoaded = true;
-        updateView();
-      },
-      this);
-  assets.loadAreaAssets();
-}
+void AreaModel::init() { loadAssets(Assets::AREA_COMPLETE, &Assets::loadAreaAssets); }
 
 void AreaModel::selectLevel(const std::string& levelName) {
   if (attackAccepted) return;
@@ -81,10 +63,7 @@ bool AreaModel::unlockArea() {
 }
 
 void AreaModel::dispose() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets) {
-    Game::instance->assets->removeEventListenersOf(this);
-    waitingForAssets_ = false;
-  }
+  stopWaitingForAssets();
   Assets::disposeAreaAssets();
 }
 

@@ -12,10 +12,8 @@ namespace quorrin {
 class AreaModel : public Model {
 public:
   AreaModel();
-  ~AreaModel() override;
 
   std::string areaViewUnlockState = WindowState::IDLE;
-  bool assetsLoaded = false;  // one-shot: the area group is ready
   // Lasting: the menu was asked for the battle; the selection no longer changes.
   bool attackAccepted = false;
 
@@ -32,9 +30,6 @@ public:
   // otherwise.
   bool unlockArea();
   void dispose() override;
-
-private:
-  bool waitingForAssets_ = false;
 };
 
 }  // namespace quorrin

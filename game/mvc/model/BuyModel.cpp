@@ -29,27 +29,17 @@ BuyModel::~BuyModel() {
 }
 
 void BuyModel::stopListening() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets)
-    Game::instance->assets->removeEventListenersOf(this);
-  waitingForAssets_ = false;
+  stopWaitingForAssets();
   if (googleServices) googleServices->removeEventListenersOf(this);
 }
 
 void BuyModel::init() {
-  if (!Game::instance || !Game::instance->assets) return;
-  Assets& assets = *Game::instance->assets;
-  waitingForAssets_ = true;
-  assets.addEventListener(
-      Assets::BUY_COMPLETE, [this](engine::Event&) { onAssetsLoaded(); }, this);
-  assets.loadBuyAssets();
+  loadAssets(Assets::BUY_COMPLETE, &Assets::loadBuyAssets, [this] { onAssetsLoaded(); });
 }
 
 void BuyModel::onAssetsLoaded() {
-  Game::instance->assets->removeEventListenersOf(this, Assets::BUY_COMPLETE);
-  waitingForAssets_ = false;
-  assetsLoaded = true;
   videoRewardsEnabled = GoogleServices::supersonicAdAvailable;
-  updateView();
+  announceAssetsLoaded();
   if (!googleServices) return;
   googleServices->addEventListener(
       GoogleServices::VIDEO_REWARD_AVAILABLE,

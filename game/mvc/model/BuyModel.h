@@ -30,7 +30,6 @@ public:
   BuyModel();
   ~BuyModel() override;
 
-  bool assetsLoaded = false;  // one-shot: the shop group is ready
   std::string purchaseCompleteViewState = WindowState::IDLE;
   int purchasedItemIndex = 0;        // the row last chosen here
   std::int32_t coinsPurchased = 0;   // the coins of the last grant
@@ -57,7 +56,6 @@ private:
   void onVideoRewarded();
   void confirm(std::int32_t coins);
   void stopListening();
-  bool waitingForAssets_ = false;
 };
 
 }  // namespace quorrin

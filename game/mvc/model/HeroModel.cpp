@@ -11,30 +11,13 @@ namespace quorrin {
 
 HeroModel::HeroModel() { Game::currentView = Game::HERO_VIEW; }
 
-HeroModel::~HeroModel() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets)
-    Game::instance->assets->removeEventListenersOf(this);
-}
-
 void HeroModel::init() {
   if (!MainView::loadHeroAssets) {
     MainView::loadHeroAssets = true;
-    assetsLoaded = true;
-    updateView();
+    announceAssetsLoaded();
     return;
   }
-  Assets& assets = *Game::instance->assets;
-  waitingForAssets_ = true;
-  assets.addEventListener(
-      Assets::HERO_COMPLETE,
-      [this](engine::Event&) {
-        Game::instance->assets->removeEventListenersOf(this, Assets::HERO_COMPLETE);
-        waitingForAssets_ = false;
-        assetsLoaded = true;
-        updateView();
-      },
-      this);
-  assets.loadHeroAssets();
+  loadAssets(Assets::HERO_COMPLETE, &Assets::loadHeroAssets);
 }
 
 void HeroModel::openAttributeWindow() {
@@ -84,10 +67,7 @@ bool HeroModel::buyAttributePoints(std::int32_t pointsAmount) {
 }
 
 void HeroModel::dispose() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets) {
-    Game::instance->assets->removeEventListenersOf(this);
-    waitingForAssets_ = false;
-  }
+  stopWaitingForAssets();
   Assets::disposeHeroAssets();
 }
 

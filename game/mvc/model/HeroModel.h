@@ -13,9 +13,7 @@ namespace quorrin {
 class HeroModel : public Model {
 public:
   HeroModel();
-  ~HeroModel() override;
 
-  bool assetsLoaded = false;  // one-shot: the hero group is ready
   std::string attributeUpgradeViewState = WindowState::IDLE;
 
   // The first hero screen of a menu state finds the group loaded by the menu's own loading; every later
@@ -34,9 +32,6 @@ public:
   // Points for ATTRIBUTE_POINTS_COST coins each, only when the coins cover all of them.
   bool buyAttributePoints(std::int32_t pointsAmount);
   void dispose() override;
-
-private:
-  bool waitingForAssets_ = false;
 };
 
 }  // namespace quorrin

@@ -14,29 +14,16 @@ MainModel* MainModel::instance = nullptr;
 MainModel::MainModel() { instance = this; }
 
 MainModel::~MainModel() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets)
-    Game::instance->assets->removeEventListenersOf(this);
   if (instance == this) instance = nullptr;
 }
 
 void MainModel::init() {
   if (GameData::welcomeScene) {
-    assetsLoaded = true;
-    updateView();
+    announceAssetsLoaded();
     return;
   }
-  Assets& assets = *Game::instance->assets;
-  waitingForAssets_ = true;
-  assets.addEventListener(
-      Assets::HERO_COMPLETE,
-      [this](engine::Event&) {
-        Game::instance->assets->removeEventListenersOf(this, Assets::HERO_COMPLETE);
-        waitingForAssets_ = false;
-        assetsLoaded = true;
-        updateView();
-      },
-      this);
-  assets.loadMainAssets();
+  // The main group's loading goes on to the hero group.
+  loadAssets(Assets::HERO_COMPLETE, &Assets::loadMainAssets);
 }
 
 void MainModel::changeView(int view) {
@@ -88,10 +75,7 @@ void MainModel::quitGame() {
 }
 
 void MainModel::dispose() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets) {
-    Game::instance->assets->removeEventListenersOf(this);
-    waitingForAssets_ = false;
-  }
+  stopWaitingForAssets();
   Assets::disposeMainAssets();
 }
 

@@ -19,7 +19,6 @@ public:
   MainModel();
   ~MainModel() override;
 
-  bool assetsLoaded = false;        // one-shot: the menu's groups are ready
   engine::Rectangle mainViewFrame;  // where every sub-screen lays out; set when the main scene is drawn
   int openView = 0;                 // the sub-screen to open next (1-6), 0 for none
   bool closeView = false;           // one-shot: close the current sub-screen
@@ -41,9 +40,6 @@ public:
   // Asks the runtime to end the application after the current frame.
   void quitGame();
   void dispose() override;
-
-private:
-  bool waitingForAssets_ = false;
 };
 
 }  // namespace quorrin

@@ -9,16 +9,9 @@ namespace quorrin {
 class MoreModel : public Model {
 public:
   MoreModel();
-  ~MoreModel() override;
-
-  bool assetsLoaded = false;  // one-shot: both groups are ready
 
   void init();
   void dispose() override;
-
-private:
-  void stopWaiting();
-  bool waitingForAssets_ = false;
 };
 
 }  // namespace quorrin

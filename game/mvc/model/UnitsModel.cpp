@@ -9,28 +9,7 @@ namespace quorrin {
 
 UnitsModel::UnitsModel() { Game::currentView = Game::UNITS_VIEW; }
 
-UnitsModel::~UnitsModel() { stopWaiting(); }
-
-void UnitsModel::stopWaiting() {
-  if (waitingForAssets_ && Game::instance && Game::instance->assets)
-    Game::instance->assets->removeEventListenersOf(this);
-  waitingForAssets_ = false;
-}
-
-void UnitsModel::init() {
-  if (!Game::instance || !Game::instance->assets) return;
-  Assets& assets = *Game::instance->assets;
-  waitingForAssets_ = true;
-  assets.addEventListener(
-      Assets::UNITS_COMPLETE,
-      [this](engine::Event&) {
-        stopWaiting();
-        assetsLoaded = true;
-        updateView();
-      },
-      this);
-  assets.loadUnitsAssets();
-}
+void UnitsModel::init() { loadAssets(Assets::UNITS_COMPLETE, &Assets::loadUnitsAssets); }
 
 void UnitsModel::openRecruitWindow() {
   soldierRecruitViewState = WindowState::OPEN;
@@ -69,7 +48,7 @@ bool UnitsModel::upgradeSoldier(int slotClicked, std::int32_t cost) {
 }
 
 void UnitsModel::dispose() {
-  stopWaiting();
+  stopWaitingForAssets();
   Assets::disposeUnitsAssets();
 }
 

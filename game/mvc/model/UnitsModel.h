@@ -18,9 +18,7 @@ public:
       "", "STONE THROWER", "ARCHER", "CROSSBOWMAN", "GUNNER", "CANNONIER"};
 
   UnitsModel();
-  ~UnitsModel() override;
 
-  bool assetsLoaded = false;  // one-shot: the units group is ready
   std::string soldierRecruitViewState = WindowState::IDLE;
 
   void init();
@@ -36,10 +34,6 @@ public:
   // soldier price of the level otherwise; 0 at the top level.
   static std::int32_t costFor(int slot, std::int32_t level);
   void dispose() override;
-
-private:
-  void stopWaiting();
-  bool waitingForAssets_ = false;
 };
 
 }  // namespace quorrin

@@ -194,13 +194,7 @@ void HeroView::update(engine::Event&) {
 }
 
 void HeroView::closeOverTheBattle(bool withClick) {
-  if (closing_) return;
-  closing_ = true;
-  if (withClick) MSFX::play(Effects::buttonClick);
-  MenuArt::juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
-  MenuArt::juggler().tween(sharedSelf(), MainView::SWITCH_FADE_S, {{"alpha", 0.0}})->setOnComplete([] {
-    if (closeOverBattle) closeOverBattle();
-  });
+  MenuArt::fadeOutOverBattle(*this, closing_, withClick, closeOverBattle);
 }
 
 bool HeroView::goBack() {

@@ -4,8 +4,11 @@
 
 #include "engine/app/Engine.h"
 #include "engine/render/TextureAtlas.h"
+#include "game/generic/Effects.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
+#include "game/mvc/view/MainView.h"
+#include "game/soundlite/MSFX.h"
 
 namespace quorrin {
 
@@ -58,6 +61,17 @@ engine::Juggler& MenuArt::juggler() {
   engine::Engine* e = engine::Engine::current();
   if (!e) throw std::logic_error("the menu needs a running display framework");
   return e->juggler();
+}
+
+void MenuArt::fadeOutOverBattle(engine::DisplayObject& screen, bool& closing, bool withClick,
+                                const std::function<void()>& hook) {
+  if (closing) return;
+  closing = true;
+  if (withClick) MSFX::play(Effects::buttonClick);
+  juggler().removeTweens(&screen);
+  juggler().tween(screen.sharedSelf(), MainView::SWITCH_FADE_S, {{"alpha", 0.0}})->setOnComplete([&hook] {
+    if (hook) hook();
+  });
 }
 
 }  // namespace quorrin

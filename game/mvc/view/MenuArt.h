@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Juggler.h"
+#include "engine/display/DisplayObject.h"
 #include "engine/render/Texture.h"
 #include "game/display/Button.h"
 #include "game/display/Image.h"
@@ -40,6 +42,11 @@ public:
 
   // The display framework's main juggler.
   static engine::Juggler& juggler();
+
+  // A screen over a paused battle leaves by fading out, once: `closing` goes up and a later call does
+  // nothing. At the end of the fade the battle's `hook`, as it stands then, takes the screen away.
+  static void fadeOutOverBattle(engine::DisplayObject& screen, bool& closing, bool withClick,
+                                const std::function<void()>& hook);
 };
 
 }  // namespace quorrin

@@ -177,24 +177,20 @@ std::shared_ptr<AdInterstitial> Advertising::getInterstitial(const std::string& 
 void Advertising::showBanner(const std::string& id, const std::string& position, int refresh, int offsetX,
                              int offsetY) {
   if (!isSupported()) return;
+  if (auto banner = bannerOrTrace(id)) banner->show(position, refresh, offsetX, offsetY);
+}
+
+std::shared_ptr<AdBanner> Advertising::bannerOrTrace(const std::string& id) {
   auto& banners = single()->banners_;
   auto it = banners.find(id);
-  if (it == banners.end()) {
-    log(2, {"Banner id", id, "not exist"});
-    return;
-  }
-  it->second->show(position, refresh, offsetX, offsetY);
+  if (it != banners.end()) return it->second;
+  log(2, {"Banner id", id, "not exist"});
+  return nullptr;
 }
 
 void Advertising::removeBanner(const std::string& id) {
   if (!isSupported()) return;
-  auto& banners = single()->banners_;
-  auto it = banners.find(id);
-  if (it == banners.end()) {
-    log(2, {"Banner id", id, "not exist"});
-    return;
-  }
-  it->second->remove();
+  if (auto banner = bannerOrTrace(id)) banner->remove();
 }
 
 void Advertising::removeAllBanner() {
@@ -228,14 +224,9 @@ void Advertising::removeInterstitial() {
 
 void Advertising::destroyBanner(const std::string& id) {
   if (!isSupported()) return;
-  auto& banners = single()->banners_;
-  auto it = banners.find(id);
-  if (it == banners.end()) {
-    log(2, {"Banner id", id, "not exist"});
-    return;
-  }
-  auto banner = it->second;
-  banners.erase(it);
+  auto banner = bannerOrTrace(id);
+  if (!banner) return;
+  single()->banners_.erase(id);
   banner->destroy();
 }
 

@@ -78,6 +78,8 @@ public:
   static void log(int level, std::initializer_list<std::string> parts);
 
 private:
+  // The banner of that id, or null after tracing that there is none.
+  static std::shared_ptr<AdBanner> bannerOrTrace(const std::string& id);
   void onStatus(const engine::Event& event);
   void onTick();
   void onNetworkStatus();

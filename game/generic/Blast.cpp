@@ -1,0 +1,84 @@
+#include "game/generic/Blast.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "game/generic/BodyKind.h"
+#include "game/mvc/model/GameModel.h"
+#include "game/mvc/view/BlockView.h"
+#include "game/mvc/view/UnitView.h"
+
+namespace quorrin {
+
+namespace {
+
+// Keeps the last fixture a ray reports; answering 1 never shortens the ray.
+class LastHit : public b2RayCastCallback {
+public:
+  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2&, float) override {
+    body = fixture->GetBody();
+    where = point;
+    return 1.0f;
+  }
+  b2Body* body = nullptr;
+  b2Vec2 where{0, 0};
+};
+
+// Bodies already reached in the current blast (chains of kegs nest blasts, so each keeps its own).
+std::vector<std::vector<const b2Body*>>& reachedStack() {
+  static std::vector<std::vector<const b2Body*>> stack;
+  return stack;
+}
+
+}  // namespace
+
+double Blast::push(int power, double distance) { return power * inv_numRays * (1 / distance) * (1 / distance); }
+
+void Blast::run(const b2Vec2& centre, int power, double radius) {
+  auto* world = GameModel::world.get();
+  if (!world) return;
+  auto& stack = reachedStack();
+  stack.emplace_back();
+  std::size_t depth = stack.size() - 1;
+  stack[depth].reserve(numRays);
+  for (int i = 0; i < numRays; ++i) {
+    double theta = i * inv_numRays * 2 * std::numbers::pi;
+    b2Vec2 end(static_cast<float>(centre.x + radius * std::sin(theta)),
+               static_cast<float>(centre.y + radius * std::cos(theta)));
+    LastHit hit;
+    world->box2d().RayCast(&hit, centre, end);
+    if (!hit.body || hit.body->GetType() == b2_staticBody) continue;
+
+    double vx = hit.where.x - centre.x, vy = hit.where.y - centre.y;
+    double dist = std::sqrt(vx * vx + vy * vy);
+    if (dist == 0) continue;
+    double m = push(power, dist);
+    auto& reached = stack[depth];
+    bool sound = std::find(reached.begin(), reached.end(), hit.body) == reached.end();
+    if (sound) reached.push_back(hit.body);
+
+    auto handle = engine::PhysicsWorld::handleOf(hit.body);
+    void* owner = world->owner(handle);
+    bool pushIt = true;
+    if (handle.is(BODY_BLOCK) && owner) {
+      auto* block = static_cast<BlockView*>(owner);
+      if (block->exploded()) continue;
+      pushIt = !block->doDamage(2000, 0, false, m, false, sound);
+    } else if (handle.is(BODY_UNIT) && owner) {
+      auto* unit = static_cast<UnitView*>(owner);
+      if (unit->friendly()) continue;
+      pushIt = !unit->doDamage(nullptr, 2000, 0, 2 * m, false, false, sound);
+    }
+    if (!pushIt) continue;
+    hit.body->SetAwake(true);
+    hit.body->SetLinearVelocity(b2Vec2(static_cast<float>(m * vx / dist), static_cast<float>(m * vy / dist)));
+  }
+  stack.pop_back();
+}
+
+}  // namespace quorrin

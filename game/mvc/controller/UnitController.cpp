@@ -1,0 +1,181 @@
+#include "game/mvc/controller/UnitController.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/input/TouchEvent.h"
+#include "game/Quorrin.h"
+#include "game/generic/Effects.h"
+#include "game/mvc/model/GameModel.h"
+#include "game/mvc/model/UnitModel.h"
+#include "game/mvc/view/AimView.h"
+#include "game/mvc/view/UnitView.h"
+#include "game/soundlite/MSFX.h"
+#include "game/utils/Numbers.h"
+#include "game/utils/Utilities.h"
+
+namespace quorrin {
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+
+double length(engine::Point p) { return std::sqrt(p.x * p.x + p.y * p.y); }
+
+}  // namespace
+
+UnitController::UnitController(std::shared_ptr<UnitModel> model)
+    : maxDistance(Numbers::toInt32(120 * Quorrin::scaleFactor.x)),
+      validDrag{-20 * Quorrin::scaleFactor.x, 0},
+      model_(std::move(model)),
+      trajectory_(GameModel::gravity.y) {}
+
+void UnitController::unitTouch(UnitView* view, engine::Event& event) {
+  auto* touchEvent = dynamic_cast<engine::TouchEvent*>(&event);
+  if (!touchEvent || touchEvent->touches().size() != 1) return;
+  const engine::Touch& touch = touchEvent->touches().front();
+  if (!touch.target()) return;
+  const std::string& phase = touch.phase();
+  if (phase == engine::TouchPhase::BEGAN) {
+    if (model_->alive && !view->movingUnit) touchBegins(view, touch);
+  } else if (phase == engine::TouchPhase::MOVED) {
+    if (model_->friendly && unitCanAim) drag(view, touch);
+  } else if (phase == engine::TouchPhase::ENDED) {
+    if (model_->friendly && unitCanAim) release(view);
+  }
+}
+
+void UnitController::touchBegins(UnitView* view, const engine::Touch& touch) {
+  if (model_->friendly && view->selectedUnit) {
+    model_->allowRotation = false;
+    model_->animate("readyAim");
+    clearDrag();
+    model_->showAim();
+    model_->validShot = false;
+    if (auto* aim = view->aimView()) model_->playerOrbPos = touch.getLocation(aim);
+    unitCanAim = true;
+    return;
+  }
+  model_->showHealthBar();
+  if (model_->friendly && model_->active) {
+    MSFX::play(Effects::buttonClick);
+    if (auto* game = GameModel::instance) {
+      game->deselectCurrentFriendlyUnit();
+      game->selectFriendlyUnit(view);
+    }
+  }
+  unitCanAim = false;
+}
+
+void UnitController::drag(UnitView* view, const engine::Touch& touch) {
+  auto* aim = view->aimView();
+  if (!aim) return;
+  engine::Point orb = aim->getUnitOrbPosition();
+  currentPosition = touch.getLocation(aim);
+  dragDistance = {currentPosition.x - orb.x, currentPosition.y - orb.y};
+  if (dragDistance.x < 0) {
+    totalDistance = length(dragDistance);
+    shotAngle = std::atan2(dragDistance.y, dragDistance.x);
+    if (totalDistance > maxDistance) {
+      double scale = maxDistance / totalDistance;
+      dragDistance = {dragDistance.x * scale, dragDistance.y * scale};
+      totalDistance = maxDistance;
+      currentPosition = {orb.x + dragDistance.x, orb.y + dragDistance.y};
+    }
+    bool clamped = false;
+    if (shotAngle > 0 && shotAngle < 3 * PI / 4) {
+      shotAngle = 3 * PI / 4;
+      clamped = true;
+    } else if (shotAngle > -3 * PI / 4 && shotAngle < 0) {
+      shotAngle = -3 * PI / 4;
+      clamped = true;
+    }
+    if (clamped) {
+      dragDistance = {totalDistance * std::cos(shotAngle), totalDistance * std::sin(shotAngle)};
+      currentPosition = {orb.x + dragDistance.x, orb.y + dragDistance.y};
+    }
+    model_->movingPartRotation = shotAngle >= 0 ? shotAngle - PI : shotAngle + PI;
+  }
+  if (dragDistance.x < validDrag.x) {
+    model_->validShot = true;
+  } else {
+    model_->validShot = false;
+    model_->movingPartRotation = 0;
+    if (dragDistance.x > 0) currentPosition.x -= dragDistance.x;
+    currentPosition.y -= dragDistance.y;
+  }
+  model_->playerOrbPos = currentPosition;
+}
+
+void UnitController::release(UnitView* view) {
+  if (!model_->validShot || model_->animation != "aim") {
+    model_->animate("static");
+  } else {
+    double speed = totalDistance * 50.0 / maxDistance;
+    linearVelocity = {-speed * std::cos(shotAngle), -speed * std::sin(shotAngle)};
+    model_->shoot(linearVelocity);
+    view->deselectUnit();
+    if (auto* game = GameModel::instance) game->setCharactersTouchable(false);
+  }
+  unitCanAim = false;
+  model_->hideAim();
+}
+
+void UnitController::clearDrag() {
+  currentPosition = dragDistance = {};
+  shotAngle = 0;
+  totalDistance = 0;
+}
+
+void UnitController::cancelTouch() {
+  unitCanAim = false;
+  model_->hideAim();
+}
+
+void UnitController::enemyReadyAim() {
+  model_->animate("readyAim");
+  clearDrag();
+}
+
+void UnitController::enemyAim(UnitView* view) {
+  auto* game = GameModel::instance;
+  UnitView* target = game ? game->getTargetUnit() : nullptr;
+  // With nobody left to aim at, the enemy lets its turn pass without a shot.
+  if (!target) return;
+  model_->movingPartRotation = 0;
+  model_->adjustProjectilePosition(0);
+  engine::Point start = view->toParent(model_->projectilePosition);
+  start = {start.x / GameModel::worldScale, start.y / GameModel::worldScale};
+  engine::Point end{target->x() / GameModel::worldScale, target->y() / GameModel::worldScale};
+  trajectory_.calculateVelocityAndAngle(start, end, 50, PI / 4);
+  shotAngle = trajectory_.getAngle();
+  totalDistance = trajectory_.getVelocity();
+  shotAngle += Utilities::randomRange(-15, 15) * PI / 180.0;
+  model_->movingPartRotation = shotAngle < 0 ? -(shotAngle + PI) : PI - shotAngle;
+  model_->adjustProjectilePosition(model_->movingPartRotation);
+  model_->enemyShootDelay();
+}
+
+void UnitController::enemyShoot() {
+  linearVelocity = {totalDistance * std::cos(shotAngle), totalDistance * std::sin(shotAngle)};
+  model_->shoot(linearVelocity);
+}
+
+void UnitController::init(UnitView* view, double initRotation) { model_->init(view, initRotation); }
+
+void UnitController::createBody(UnitView* view, double density, double bounce, double friction) {
+  model_->createBody(view, density, bounce, friction);
+}
+
+void UnitController::applyRage(bool enable) { model_->applyRage(enable); }
+void UnitController::applyExplosiveShot(bool enable) { model_->applyExplosiveShot(enable); }
+
+bool UnitController::doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
+                              bool attackerInRage, bool barrage, bool playSound) {
+  return model_->doDamage(fixtureHit, velocity, projectileLevel, impulseForce, attackerInRage, barrage, playSound);
+}
+
+void UnitController::kill() { model_->kill(); }
+void UnitController::putInPool() { model_->putInPool(); }
+
+}  // namespace quorrin

@@ -1,0 +1,104 @@
+#include "game/mvc/model/BlockModel.h"
+
+#include <box2d/box2d.h>
+#include <pugixml.hpp>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "game/Quorrin.h"
+#include "game/display/Image.h"
+#include "game/generic/BodyKind.h"
+#include "game/generic/CollisionFilter.h"
+#include "game/generic/GameData.h"
+#include "game/generic/ShapeData.h"
+#include "game/main/Assets.h"
+#include "game/mvc/model/GameModel.h"
+#include "game/mvc/view/BlockView.h"
+
+namespace quorrin {
+
+const double BlockModel::blastRadius = 150 * Quorrin::HDScaleFactor.x / 30.0;
+
+namespace {
+
+pugi::xml_node materialOf(const std::string& type) {
+  if (!Assets::blocksList) return {};
+  for (auto block : Assets::blocksList->document_element().children("block")) {
+    if (type == block.child("type").text().as_string()) return block;
+  }
+  return {};
+}
+
+double sizeSum(const char* texture) {
+  auto t = Assets::getTexture(texture);
+  return t ? t->width() + t->height() : 1.0;
+}
+
+}  // namespace
+
+BlockModel::BlockModel(const std::string& type) : type(type) {
+  auto material = materialOf(type);
+  if (!material) throw AssetError("The block materials have no type \"" + type + "\"");
+  name = material.child("name").text().as_string();
+  density = material.child("density").text().as_double(1);
+  restitution = material.child("restitution").text().as_double(0);
+  friction = material.child("friction").text().as_double(10);
+
+  std::string picture;
+  if (name == "Crate" || name == "Gunpowder") {
+    picture = name;
+  } else {
+    picture = GameData::selectedLevel + " " + name;
+  }
+  normalPicture = std::make_shared<Image>(Assets::getTexture(picture));
+  if (name != "Gunpowder") damagedPicture = std::make_shared<Image>(Assets::getTexture(picture + " Damaged"));
+
+  if (isRamp()) {
+    auto t = Assets::getTexture("Woods Stone Triangle");
+    double s = Assets::getHDScaleTransform();
+    smallestOriginVolume = t ? (t->width() * s + t->height() * s) * 0.5 : 1.0;
+  } else if (isStone()) {
+    smallestOriginVolume = sizeSum("GrassLand Stone");
+  } else if (type != "GUNPOWDER") {
+    smallestOriginVolume = sizeSum("GrassLand Wood");
+  }
+}
+
+BlockModel::~BlockModel() = default;
+
+bool BlockModel::isStone() const { return type.rfind("STONE", 0) == 0; }
+
+bool BlockModel::isRamp() const { return type == "STONE_TRIANGLE" || type == "WOOD_TRIANGLE"; }
+
+void BlockModel::createBody(BlockView* view) {
+  auto& world = *GameModel::world;
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.enabled = false;
+  body = world.body(world.createBody(def, BODY_BLOCK, view));
+  auto add = [&](const b2Shape& shape) {
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.density = static_cast<float>(density);
+    fixture.restitution = static_cast<float>(restitution);
+    fixture.friction = static_cast<float>(friction);
+    fixture.filter = CollisionFilter::forKind(CollisionFilter::Kind::Block);
+    body->CreateFixture(&fixture);
+  };
+  if (isRamp()) {
+    for (const auto& polygon : ShapeData::triangleBlockData) {
+      std::vector<b2Vec2> points;
+      for (const auto& p : polygon) points.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+      b2PolygonShape shape;
+      shape.Set(points.data(), static_cast<int>(points.size()));
+      add(shape);
+    }
+  } else {
+    b2PolygonShape box;
+    box.SetAsBox(1.0f / 30.0f, 1.0f / 30.0f);
+    add(box);
+  }
+}
+
+void BlockModel::dispose() {}
+
+}  // namespace quorrin

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/interfaces/Model.h"
+
+class b2Body;
+
+namespace quorrin {
+
+class BlockView;
+class Image;
+
+// One fort block: its material from the block materials, its pictures, its body, the damage it
+// takes and the gunpowder blast.
+class BlockModel : public Model {
+public:
+  static constexpr int numRays = 40;
+  static constexpr double inv_numRays = 0.025;
+  static constexpr int blastPower = 7000;
+  static const double blastRadius;  // metres, not rounded
+
+  explicit BlockModel(const std::string& type);
+  ~BlockModel() override;
+
+  void createBody(BlockView* view);
+  void dispose() override;
+
+  bool isStone() const;
+  bool isRamp() const;
+
+  std::string type;
+  std::string name;
+  double density = 1, restitution = 0, friction = 10;
+  std::int32_t health = 100;
+  std::int32_t damage = 0;
+  bool damaged = false;
+  std::shared_ptr<Image> normalPicture;
+  std::shared_ptr<Image> damagedPicture;  // none for gunpowder
+  b2Body* body = nullptr;
+  double smallestOriginVolume = 0;
+  double inv_volume = 0;
+  bool playSound = true;
+  bool exploded = false;
+};
+
+}  // namespace quorrin

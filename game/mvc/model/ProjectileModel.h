@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/geom/Geom.h"
+#include "game/interfaces/Model.h"
+
+class b2Body;
+
+namespace quorrin {
+
+class Image;
+class ProjectileView;
+
+// One shot: its picture, its body (rock, arrow, crossbow bolt, bullet or cannonball by level), the
+// launch, and the explosive shot's blast.
+class ProjectileModel : public Model {
+public:
+  static constexpr int numRays = 40;
+  static constexpr double inv_numRays = 0.025;
+  static constexpr int blastPower = 7000;
+  static const int blastRadius;  // metres, rounded
+
+  explicit ProjectileModel(int level);
+  ~ProjectileModel() override;
+
+  void createBody(ProjectileView* view, double density, double bounce, double friction);
+  void init(ProjectileView* view, double rotation, engine::Point linearVelocity, bool friendly, bool heroShot);
+  void shoot();
+  void explode(ProjectileView* view);
+  void dispose() override;
+
+  int level;
+  std::shared_ptr<Image> asset;
+  b2Body* body = nullptr;
+  bool friendly = true;
+  bool heroShot = false;
+  double launchAngle = 0;
+  engine::Point launchVelocity;
+};
+
+}  // namespace quorrin

@@ -1,0 +1,427 @@
+#include "game/mvc/model/UnitModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <box2d/box2d.h>
+
+#include "engine/display/Image.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/skeleton/Armature.h"
+#include "game/Quorrin.h"
+#include "game/generic/BodyKind.h"
+#include "game/generic/BoneFactory.h"
+#include "game/generic/CollisionFilter.h"
+#include "game/generic/Effects.h"
+#include "game/generic/GameData.h"
+#include "game/generic/PoolKey.h"
+#include "game/mvc/model/GameModel.h"
+#include "game/mvc/view/UnitView.h"
+#include "game/soundlite/MSFX.h"
+#include "game/utils/Numbers.h"
+#include "game/utils/Utilities.h"
+
+namespace quorrin {
+
+const std::array<const char*, 14> UnitModel::bodyParts{"ArmLowerR", "HandR",     "ArmUpperR", "Torso",    "Head",
+                                                       "LegLowerR", "FootR",     "LegUpperR", "LegLowerL", "FootL",
+                                                       "LegUpperL", "ArmLowerL", "HandL",     "ArmUpperL"};
+
+namespace {
+
+constexpr std::uint32_t COLOR_RAGE = 0xFF0000;
+constexpr std::uint32_t COLOR_GREY = 0x888888;
+constexpr std::uint32_t COLOR_HIT = 0xFF8888;
+constexpr std::uint32_t COLOR_EXPLOSIVE = 0xFF8800;
+
+constexpr std::array<double, 10> MUZZLE_DISTANCES{30, 25, 55, 60, 90, 10, 75, 55, 70, 150};
+
+struct Nudge {
+  const char* part;
+  bool friendly;
+  std::array<engine::Point, 5> offsets;  // levels 1 to 5; (0, 0) leaves the bone alone
+};
+
+// Where the skins of each level sit on the shared rig (skeleton px).
+const std::array<Nudge, 7> SKIN_NUDGES{{
+    {"Head", true, {{{-1, -1}, {-2, -2.5}, {-2, 0}, {-2, 0}, {-2, 0}}}},
+    {"ArmUpperR", true, {{{-1, 1}, {-1, 1}, {0, 0}, {0, 0}, {0, 0}}}},
+    {"ArmLowerR", true, {{{0, -2}, {0, -2}, {0, 0}, {0, 0}, {0, 0}}}},
+    {"ArmUpperL", true, {{{2, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}}},
+    {"Head", false, {{{-2, -7}, {-2, -8}, {-2, -10}, {-2, -8}, {-2, -9}}}},
+    {"ArmUpperR", false, {{{-1, 2}, {-1, 2}, {-1, 1}, {-1, 1}, {-1, 1}}}},
+    {"ArmLowerR", false, {{{1, -2}, {1, -2}, {0, 0}, {0, 0}, {0, 0}}}},
+}};
+
+double hd() { return Quorrin::HDScaleFactor.x; }
+
+}  // namespace
+
+UnitModel::UnitModel(int level, bool hero, bool friendly) : level(hero ? 3 : level), hero(hero), friendly(friendly) {
+  std::string path = hero ? (friendly ? "Characters/Hero" : "Characters/Skarveth")
+                          : "Characters/Unit" + std::to_string(this->level);
+  armature = BoneFactory::getArmature(path);
+  if (!friendly) armature->display()->setScaleX(-armature->display()->scaleX());
+  if (!hero) {
+    const std::string side = friendly ? "Unit" : "EnemyUnit";
+    for (const char* part : bodyParts) {
+      auto* slot = armature->slot(part);
+      if (!slot) continue;
+      slot->setDisplay(BoneFactory::getTextureDisplay("Parts/" + side + std::to_string(this->level) + "/" + part));
+      for (const auto& nudge : SKIN_NUDGES) {
+        if (nudge.friendly != friendly || std::string(nudge.part) != part) continue;
+        auto offset = nudge.offsets[static_cast<std::size_t>(std::clamp(this->level, 1, 5) - 1)];
+        if (auto* bone = armature->bone(part)) {
+          bone->setNodeX(bone->nodeX() + offset.x);
+          bone->setNodeY(bone->nodeY() + offset.y);
+        }
+      }
+    }
+  }
+  armature->updatePose();
+  movingPart = armature->bone(this->level == 5 ? "Weapon" : "Torso");
+  weapon_ = armature->bone("Weapon");
+  if (movingPart) centerPoint = {movingPart->globalX() * hd(), movingPart->globalY() * hd()};
+  std::size_t index = hero ? (friendly ? 2 : 7) : static_cast<std::size_t>(friendly ? this->level - 1 : this->level + 4);
+  weaponToProjectileDistance = MUZZLE_DISTANCES[std::min<std::size_t>(index, 9)] * hd();
+}
+
+UnitModel::~UnitModel() {
+  if (enemyTimer) enemyTimer->removeEventListeners();
+  if (armature && completeListener_) armature->removeEventListener(engine::EventType::COMPLETE, completeListener_);
+}
+
+std::string UnitModel::poolKey() const { return PoolKey::forUnit(hero, friendly, level); }
+
+void UnitModel::createBody(UnitView* unitView, double density, double bounce, double friction) {
+  auto& world = *GameModel::world;
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.fixedRotation = true;
+  def.angle = static_cast<float>(initRotation_);
+  def.enabled = false;
+  auto handle = world.createBody(def, BODY_UNIT, unitView);
+  body = world.body(handle);
+  const double m = hd() / 30.0;
+  auto add = [&](b2Shape& shape, double fixtureDensity, const char* name) {
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.density = static_cast<float>(fixtureDensity);
+    fixture.restitution = static_cast<float>(bounce);
+    fixture.friction = static_cast<float>(friction);
+    fixture.userData.pointer = reinterpret_cast<std::uintptr_t>(name);
+    fixture.filter = friendly ? CollisionFilter::forKind(CollisionFilter::Kind::HeroCharacter)
+                              : CollisionFilter::forKind(CollisionFilter::Kind::EnemyCharacter);
+    body->CreateFixture(&fixture);
+  };
+  b2PolygonShape torso;
+  torso.SetAsBox(static_cast<float>(9 * m), static_cast<float>(30 * m), b2Vec2(static_cast<float>(1 * m),
+                                                                              static_cast<float>(5 * m)), 0);
+  add(torso, density, "Torso");
+  b2CircleShape legs;
+  legs.m_radius = static_cast<float>(11 * m);
+  legs.m_p.Set(0, static_cast<float>(45 * m));
+  add(legs, 0, "Legs");
+  b2CircleShape head;
+  head.m_radius = static_cast<float>(11 * m);
+  head.m_p.Set(0, static_cast<float>(-35 * m));
+  add(head, 0, "Head");
+}
+
+void UnitModel::init(UnitView* unitView, double initRotation) {
+  initRotation_ = initRotation;
+  unitColor = COLOR_NORMAL;
+  tint(unitColor);
+  unitView->pool = false;
+  unitView->inPool = false;
+  view_ = unitView;
+  health = previousHealth = 100;
+  alive = true;
+  suddenDeath = enemyInShootingPhase = inRage = explosiveShot = false;
+  killUnit = false;
+
+  if (BoneFactory::clock && !onClock_) {
+    BoneFactory::clock->add(armature);
+    onClock_ = true;
+  }
+  if (!completeListener_) {
+    completeListener_ = armature->addEventListener(
+        engine::EventType::COMPLETE, [this](engine::Event&) { onAnimationComplete(armature->currentAnimation()); },
+        this);
+  }
+  animate("static");
+
+  if (!friendly) {
+    if (enemyTimer) enemyTimer->removeEventListeners();
+    enemyTimer = std::make_unique<engine::Timer>(250);
+    enemyTimer->addEventListener(
+        engine::EventType::TIMER,
+        [this](engine::Event&) {
+          enemyTimer->reset();
+          enemyShooting = true;
+          updateView();
+        },
+        this);
+  }
+  auto& world = *GameModel::world;
+  auto handle = world.handleOf(body);
+  world.setFilter(handle, friendly ? CollisionFilter::forKind(CollisionFilter::Kind::HeroCharacter)
+                                   : CollisionFilter::forKind(CollisionFilter::Kind::EnemyCharacter));
+  body->SetFixedRotation(true);
+  world.setTransform(handle, body->GetPosition(), static_cast<float>(initRotation));
+  world.setEnabled(handle, true);
+  body->SetAwake(true);
+}
+
+void UnitModel::animate(const std::string& name) {
+  if (name == "static") {
+    allowAimAnimation = false;
+    movingPartRotation = 0;
+    armature->setTimeScale(1);
+    tint(unitColor);
+  } else if (name == "run") {
+    armature->setTimeScale(runningSpeed / 10.0);
+  } else if (name == "hit") {
+    tint(active ? COLOR_HIT : Utilities::mixColors(COLOR_HIT, COLOR_GREY));
+  } else if (name == "fall") {
+    tint(unitColor);
+  }
+  animation = name;
+  armature->play(name);
+  updateView();
+}
+
+void UnitModel::onAnimationComplete(const std::string& name) {
+  if (name == "move" || name == "release" || name == "stopRun" || name == "hit") {
+    animate("static");
+  } else if (name == "readyAim") {
+    animate("aim");
+    allowRotation = true;
+    allowAimAnimation = true;
+    if (!friendly) {
+      enemyAim = true;
+      updateView();
+    }
+  }
+}
+
+void UnitModel::tint(std::uint32_t color) {
+  if (armature) armature->setColor(color);
+}
+
+void UnitModel::setUnitColor(std::uint32_t color) {
+  if (inRage) {
+    unitColor = active ? COLOR_RAGE : Utilities::mixColors(COLOR_RAGE, COLOR_GREY);
+  } else {
+    unitColor = color;
+  }
+  tint(unitColor);
+}
+
+void UnitModel::applyRage(bool enable) {
+  if (enable) {
+    unitColor = active ? COLOR_RAGE : Utilities::mixColors(COLOR_RAGE, COLOR_GREY);
+  } else {
+    unitColor = active ? COLOR_NORMAL : COLOR_GREY;
+  }
+  inRage = enable;
+  tint(unitColor);
+}
+
+void UnitModel::applyExplosiveShot(bool enable) {
+  explosiveShot = enable;
+  if (auto* slot = armature->slot("Weapon")) slot->setColor(enable ? COLOR_EXPLOSIVE : COLOR_NORMAL);
+}
+
+void UnitModel::showAim() {
+  aimState = WindowState::OPEN;
+  updateView();
+}
+
+void UnitModel::hideAim() {
+  aimState = WindowState::CLOSE;
+  updateView();
+}
+
+void UnitModel::showHealthBar() {
+  healthBarState = WindowState::OPEN;
+  updateView();
+}
+
+void UnitModel::hideHealthBar() {
+  healthBarState = WindowState::CLOSE;
+  updateView();
+}
+
+void UnitModel::adjustProjectilePosition(double projectileAngle) {
+  armature->updatePose();
+  engine::Point weapon = weapon_ ? engine::Point{weapon_->globalX() * hd(), weapon_->globalY() * hd()}
+                                 : engine::Point{};
+  double offset = 0;
+  switch (level) {
+    case 1:
+      offset = friendly ? -0.17 : 0.17;
+      break;
+    case 3:
+      offset = friendly ? -0.05 : 0.05;
+      break;
+    case 5:
+      offset = friendly ? -0.08 : -0.03;
+      break;
+    default:
+      offset = 0;
+  }
+  double angle = friendly ? projectileAngle : -projectileAngle - std::numbers::pi;
+  projectilePosition = {weapon.x + weaponToProjectileDistance * std::cos(angle + offset),
+                        weapon.y + weaponToProjectileDistance * std::sin(angle + offset)};
+}
+
+void UnitModel::shoot(engine::Point velocity) {
+  linearVelocity = velocity;
+  allowAimAnimation = false;
+  if (friendly) adjustProjectilePosition(movingPartRotation);
+  animate("release");
+  shootProjectile = true;
+  updateView();
+}
+
+void UnitModel::enemyShootDelay() {
+  enemyTargetingPhase = 2;
+  if (enemyTimer) {
+    enemyTimer->reset();
+    enemyTimer->start();
+  }
+}
+
+bool UnitModel::doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
+                         bool attackerInRage, bool barrage, bool playSound) {
+  if (!alive) return true;
+  double damage = 0;
+  const double armourTerm = (GameData::hero.armor - 1) * 2.0;
+  const double intellectTerm = (GameData::hero.intellect - 1) * 2.0;
+  std::string part;
+  if (fixtureHit && fixtureHit->GetUserData().pointer) part = reinterpret_cast<const char*>(fixtureHit->GetUserData().pointer);
+
+  if (projectileLevel > 0) {
+    double base = 25.0 * std::pow(2.0, projectileLevel - 1);
+    if (hero && friendly) {
+      damage = base * 0.25 - armourTerm;
+    } else if (hero) {
+      damage = base * 0.25;
+    } else {
+      damage = base / std::pow(2.0, level - 1);
+    }
+    if (projectileLevel == 4) damage *= 0.33;
+    if (part == "Head" && !friendly) {
+      damage *= 2;
+    } else if (part == "Legs") {
+      damage *= 0.5;
+    }
+  } else if (impulseForce > 0) {
+    damage = std::min(impulseForce, 1000.0) * 0.5;
+    if (hero) {
+      damage *= 0.33;
+    } else {
+      damage *= 1.0 / level;
+    }
+  }
+  damage *= velocity * GameModel::INV_MAX_VELOCITY_SQUARED;
+  if (attackerInRage) damage += GameData::heroAbilities.at(0).level * 2 + intellectTerm;
+  if (barrage && projectileLevel == 2) damage += (GameData::heroAbilities.at(1).level - 1) * 10 + intellectTerm;
+  if (barrage && projectileLevel == 5) damage += (GameData::heroAbilities.at(2).level - 1) * 10 + intellectTerm;
+  double d = GameData::levelDifficulties.at(static_cast<std::size_t>(GameData::selectedLevelIdx));
+  if (friendly) {
+    damage *= 1 + (d * FRIENDLY_DMG_DIFFICULTY_MULTIPLIER - FRIENDLY_DMG_DIFFICULTY_MULTIPLIER);
+  } else {
+    damage *= 1 - (d * ENEMY_DMG_DIFFICULTY_MULTIPLIER - ENEMY_DMG_DIFFICULTY_MULTIPLIER);
+  }
+  if (!(damage >= 1)) return false;
+
+  std::int32_t shown = Numbers::roundToInt32(damage);
+  damageReceived = shown;
+  showDamage = true;
+  updateView();
+  health -= std::min<std::int32_t>(shown, 100);
+  if (health <= 0 || suddenDeath) {
+    health = 0;
+    killUnit = true;
+    hideHealthBar();
+    return true;
+  }
+  if (!(!friendly && enemyInShootingPhase)) animate("hit");
+  if (playSound) MSFX::play(friendly ? Effects::heroSoldierHit : Effects::enemySoldierHit);
+  showHealthBar();
+  return false;
+}
+
+void UnitModel::kill() {
+  // Death comes once per life, whatever asks for it.
+  if (!alive) return;
+  alive = false;
+  bool inPlay = view_ && !view_->inPool;
+  if (inPlay) {
+    animate("fall");
+    MSFX::play(friendly ? Effects::heroSoldierHit : Effects::enemySoldierHit);
+    MSFX::play(friendly ? Effects::heroSoldierDying : Effects::enemySoldierDying);
+    auto& world = *GameModel::world;
+    auto handle = world.handleOf(body);
+    world.setEnabled(handle, false);
+    world.setFilter(handle, CollisionFilter::forKind(CollisionFilter::Kind::DeadCharacter));
+    body->SetFixedRotation(false);
+    world.setEnabled(handle, true);
+    b2Vec2 point = body->GetWorldCenter();
+    point.y -= 0.2f;
+    body->ApplyLinearImpulse(b2Vec2(friendly ? -50.0f : 50.0f, -100.0f), point, true);
+  }
+  hideHealthBar();
+  if (!friendly) {
+    coinsRetrieved = hero ? 30 : 10 * level;
+    GameData::addCoins(coinsRetrieved);
+    if (GameModel::instance) GameModel::instance->coinsLooted += coinsRetrieved;
+    showCoins = inPlay;
+    std::int32_t cap = GameData::maxAbilityPowerCost();
+    if (GameData::abilityPower < cap) GameData::abilityPower = std::min(GameData::abilityPower + level, cap);
+    auto* model = GameModel::instance;
+    if (model && !model->heroTurn && view_ && view_->selectedUnit) {
+      model->projectileFired(false);
+      view_->deselectUnit();
+    }
+    updateView();
+    if (model) model->updateView();
+  }
+}
+
+void UnitModel::resumeStopTimers(bool gamePaused) {
+  if (!enemyTimer) return;
+  if (gamePaused) {
+    timerWasRunning_ = enemyTimer->running();
+    enemyTimer->stop();
+  } else if (timerWasRunning_) {
+    timerWasRunning_ = false;
+    enemyTimer->reset();
+    enemyTimer->start();
+  }
+}
+
+void UnitModel::putInPool() {
+  if (auto* world = GameModel::world.get()) {
+    world->setEnabled(world->handleOf(body), false);
+    body->SetAwake(false);
+  }
+  animate("static");
+  if (BoneFactory::clock && onClock_) BoneFactory::clock->remove(armature);
+  onClock_ = false;
+  if (completeListener_) armature->removeEventListener(engine::EventType::COMPLETE, completeListener_);
+  completeListener_ = 0;
+  if (enemyTimer) {
+    enemyTimer->reset();
+    enemyTimer->removeEventListeners();
+  }
+  // A kill still pending belongs to the life that ended here.
+  killUnit = false;
+}
+
+void UnitModel::dispose() {}
+
+}  // namespace quorrin

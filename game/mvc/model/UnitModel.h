@@ -1,0 +1,116 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Timer.h"
+#include "engine/geom/Geom.h"
+#include "game/interfaces/Model.h"
+#include "game/interfaces/WindowState.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace engine {
+class Armature;
+class Bone;
+}
+
+namespace quorrin {
+
+class UnitView;
+
+// One fighting unit: the hero, a soldier, an enemy soldier or the enemy commander. It owns the
+// armature with its skins, the body with its three fixtures ("Torso", "Legs", "Head"), the animation
+// state, the aim geometry, the shot, the damage it takes and its death. Built once by the pool.
+class UnitModel : public Model {
+public:
+  static constexpr std::uint32_t COLOR_NORMAL = 0xFFFFFF;
+  static constexpr double FRIENDLY_DMG_DIFFICULTY_MULTIPLIER = 0.05;
+  static constexpr double ENEMY_DMG_DIFFICULTY_MULTIPLIER = 0.025;
+  static const std::array<const char*, 14> bodyParts;
+
+  UnitModel(int level, bool hero, bool friendly);
+  ~UnitModel() override;
+
+  void createBody(UnitView* unitView, double density, double bounce, double friction);
+  void init(UnitView* unitView, double initRotation);
+  void animate(const std::string& name);
+  void setUnitColor(std::uint32_t color);
+  void applyRage(bool enable);
+  void applyExplosiveShot(bool enable);
+  void showAim();
+  void hideAim();
+  void showHealthBar();
+  void hideHealthBar();
+  void adjustProjectilePosition(double projectileAngle);
+  void shoot(engine::Point velocity);
+  void enemyShootDelay();
+  bool doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
+                bool attackerInRage, bool barrage, bool playSound);
+  void kill();
+  void resumeStopTimers(bool gamePaused);
+  void putInPool();
+  void dispose() override;
+
+  // The pool key of this kind of unit ("Hero", "Skarveth", "Unit<n>", "EnemyUnit<n>").
+  std::string poolKey() const;
+  // The node the game turns while aiming.
+  engine::Bone* aimingBone() const { return movingPart; }
+
+  int level;
+  bool hero;
+  bool friendly;
+  std::uint32_t unitColor = COLOR_NORMAL;
+  std::shared_ptr<engine::Armature> armature;
+  engine::Bone* movingPart = nullptr;
+  engine::Point centerPoint;
+  std::int32_t health = 100;
+  std::int32_t previousHealth = 100;
+  bool alive = true;
+  bool active = true;
+  bool suddenDeath = false;
+  bool killUnit = false;
+  b2Body* body = nullptr;
+  std::int32_t runningSpeed = 10;
+  std::string aimState = WindowState::IDLE;
+  std::string healthBarState = WindowState::IDLE;
+  std::string animation;
+  bool allowRotation = false;
+  bool allowAimAnimation = false;
+  double movingPartRotation = 0;
+  bool validShot = false;
+  engine::Point playerOrbPos;
+  engine::Point projectilePosition;
+  engine::Point linearVelocity;
+  bool shootProjectile = false;
+  int enemyTargetingPhase = 0;
+  bool enemyShooting = false;
+  bool enemyAim = false;
+  bool enemyInShootingPhase = false;
+  std::int32_t damageReceived = 0;
+  bool showDamage = false;
+  std::int32_t coinsRetrieved = 0;
+  bool showCoins = false;
+  bool inRage = false;
+  bool explosiveShot = false;
+  std::unique_ptr<engine::Timer> enemyTimer;
+  double weaponToProjectileDistance = 0;
+
+private:
+  void onAnimationComplete(const std::string& name);
+  void tint(std::uint32_t color);
+  void setFilter(std::uint16_t category, std::uint16_t mask);
+
+  engine::Bone* weapon_ = nullptr;
+  UnitView* view_ = nullptr;
+  double initRotation_ = 0;
+  engine::ListenerId completeListener_ = 0;
+  bool onClock_ = false;
+  bool timerWasRunning_ = false;
+};
+
+}  // namespace quorrin

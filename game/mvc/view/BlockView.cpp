@@ -1,0 +1,158 @@
+#include "game/mvc/view/BlockView.h"
+
+#include <box2d/box2d.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "game/control/Camera.h"
+#include "game/display/Image.h"
+#include "game/generic/Blast.h"
+#include "game/generic/Effects.h"
+#include "game/generic/Particle.h"
+#include "game/generic/Pool.h"
+#include "game/mvc/model/BlockModel.h"
+#include "game/mvc/model/GameModel.h"
+#include "game/mvc/view/GameView.h"
+#include "game/soundlite/MSFX.h"
+#include "game/utils/Numbers.h"
+
+namespace quorrin {
+
+namespace {
+
+const char* debrisFor(const std::string& type) {
+  if (type == "STONE" || type == "STONE_TRIANGLE") return "stoneParts";
+  if (type == "STONE_LONG" || type == "STONE_LONG_SLIM") return "stoneLongParts";
+  if (type == "WOOD" || type == "WOOD_TRIANGLE") return "woodParts";
+  if (type == "WOOD_LONG" || type == "WOOD_LONG_SLIM") return "woodLongParts";
+  if (type == "CRATE") return "crateParts";
+  return "explosion";
+}
+
+}  // namespace
+
+BlockView::BlockView(std::shared_ptr<BlockModel> model) : model_(std::move(model)) {
+  setTouchable(false);
+  model_->createBody(this);
+}
+
+BlockView::~BlockView() = default;
+
+const std::string& BlockView::type() const { return model_->type; }
+b2Body* BlockView::body() const { return model_->body; }
+bool BlockView::exploded() const { return model_->exploded; }
+
+void BlockView::showPicture(bool damagedPicture) {
+  removeChildren();
+  auto& picture = damagedPicture && model_->damagedPicture ? model_->damagedPicture : model_->normalPicture;
+  addChild(picture);
+}
+
+void BlockView::init(int width, int height) {
+  auto& m = *model_;
+  m.health = 100;
+  m.damaged = false;
+  showPicture(false);
+  for (auto* picture : {m.normalPicture.get(), m.damagedPicture.get()}) {
+    if (!picture) continue;
+    if (width != 0) picture->setWidth(width);
+    if (height != 0) picture->setHeight(height);
+  }
+  m.inv_volume = 1.0 / (m.normalPicture->width() + m.normalPicture->height());
+  pool = false;
+  inPool = false;
+  m.exploded = false;
+  m.playSound = true;
+
+  auto& world = *GameModel::world;
+  auto handle = world.handleOf(m.body);
+  world.setTransform(handle, m.body->GetPosition(), 0);
+  if (!m.isRamp()) {
+    auto* fixture = m.body->GetFixtureList();
+    auto* box = fixture ? dynamic_cast<b2PolygonShape*>(fixture->GetShape()) : nullptr;
+    if (box) {
+      box->SetAsBox(static_cast<float>(m.normalPicture->width() / 2 / 30.0),
+                    static_cast<float>(m.normalPicture->height() / 2 / 30.0));
+    }
+  }
+  m.body->ResetMassData();
+  world.setEnabled(handle, true);
+  m.body->SetAwake(true);
+  setPivotX(m.normalPicture->width() / 2);
+  setPivotY(m.normalPicture->height() / 2);
+}
+
+void BlockView::hitEffect() { MSFX::play(model_->isStone() ? Effects::stoneBlockHit : Effects::woodBlockHit); }
+
+bool BlockView::doDamage(double velocity, int projectileLevel, bool, double impulseForce, bool, bool playSound) {
+  if (pool || inPool) return true;
+  auto& m = *model_;
+  m.playSound = playSound;
+  if (m.type == "GUNPOWDER") {
+    m.damage = 200;
+  } else {
+    double base = m.isStone() ? 15.0 : 25.0;
+    m.damage = Numbers::roundToInt32(base * m.inv_volume * m.smallestOriginVolume);
+  }
+  if (projectileLevel > 0) {
+    m.damage = Numbers::toInt32(m.damage * std::pow(2.0, projectileLevel));
+    if (projectileLevel == 4) m.damage = Numbers::toInt32(m.damage * 0.33);
+  } else if (impulseForce > 0) {
+    m.damage = Numbers::toInt32(m.damage * (impulseForce * GameModel::INV_MAX_IMPULSE));
+  }
+  m.damage = Numbers::toInt32(m.damage * (velocity * GameModel::INV_MAX_VELOCITY_SQUARED));
+  m.health -= m.damage;
+  if (m.health > 0 && m.health <= 50 && !m.damaged) {
+    if (m.type == "GUNPOWDER") {
+      demolish();
+      return true;
+    }
+    showPicture(true);
+    if (m.playSound) MSFX::play(m.isStone() ? Effects::stoneBlockDamaged : Effects::woodBlockDamaged);
+    m.damaged = true;
+    return false;
+  }
+  if (m.health <= 0) {
+    demolish();
+    return true;
+  }
+  return false;
+}
+
+void BlockView::demolish() {
+  // A keg touching two enemies in one step must go off once.
+  if (pool && inPool) return;
+  consume();
+  auto& m = *model_;
+  if (auto* p = Pool::instance) {
+    if (auto* particle = dynamic_cast<Particle*>(p->getObject(Pool::CATEGORY_PARTICLE, debrisFor(m.type))))
+      particle->init(x(), y());
+  }
+  if (m.playSound) {
+    if (m.type == "GUNPOWDER") {
+      MSFX::play(Effects::explosion);
+    } else {
+      MSFX::play(m.isStone() ? Effects::stoneBlockDestroy : Effects::woodBlockDestroy);
+    }
+  }
+  if (m.type == "GUNPOWDER") {
+    m.exploded = true;
+    Blast::run(m.body->GetPosition(), BlockModel::blastPower, BlockModel::blastRadius);
+    if (auto* view = GameView::instance; view && view->camera) view->camera->shake(50, 0.3);
+  }
+}
+
+void BlockView::consume() {
+  pool = true;
+  inPool = true;
+}
+
+void BlockView::putInPool() {
+  if (auto* world = GameModel::world.get()) {
+    world->setEnabled(world->handleOf(model_->body), false);
+    model_->body->SetAwake(false);
+  }
+  inPool = true;
+  if (Pool::instance) Pool::instance->putBack(model_->type, this);
+}
+
+}  // namespace quorrin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "game/display/Sprite.h"
+#include "game/interfaces/IView.h"
+
+class b2Body;
+
+namespace quorrin {
+
+class BlockModel;
+
+// The display of one fort block; the frame loop copies its body to it.
+class BlockView : public Sprite, public IView {
+public:
+  explicit BlockView(std::shared_ptr<BlockModel> model);
+  ~BlockView() override;
+
+  // Whole pixels; 0 keeps the picture's own size on that axis.
+  void init(int width, int height);
+  void hitEffect();
+  bool doDamage(double velocity, int projectileLevel, bool heroShot = false, double impulseForce = 0,
+                bool attackerInRage = false, bool playSound = true);
+  void demolish();
+  void consume();
+  void putInPool();
+  void update(engine::Event&) override {}
+  bool goBack() override { return false; }
+
+  const std::string& type() const;
+  b2Body* body() const;
+  bool exploded() const;
+  const std::shared_ptr<BlockModel>& model() const { return model_; }
+
+  bool pool = false;
+  bool inPool = true;
+
+private:
+  void showPicture(bool damagedPicture);
+
+  std::shared_ptr<BlockModel> model_;
+};
+
+}  // namespace quorrin

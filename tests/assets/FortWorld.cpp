@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <stdexcept>
+
+#include "engine/physics/PhysicsFixtures.h"
 
 namespace forttest {
 
@@ -22,9 +26,12 @@ constexpr uint16 kBlockMask = 110;
 constexpr uint16 kGroundCategory = 32;
 constexpr uint16 kGroundMask = 31;
 
-constexpr float kStep = 1.0f / 60.0f;
-constexpr int32 kVelocityIterations = 20;
-constexpr int32 kPositionIterations = 10;
+// The battle's world.
+const engine::PhysicsSettings kBattleWorld{
+    .gravity = {0.0f, 40.0f}, .velocityIterations = 20, .positionIterations = 10};
+
+// Body kinds, as the battle tells its bodies apart.
+enum BodyKind : std::uint16_t { kGroundKind = 1, kBlockKind, kEnemyKind };
 
 // The ramp outline, authored at 32 px a metre and centred on its picture.
 constexpr double kRampPixelsPerMetre = 32.0;
@@ -32,10 +39,14 @@ constexpr double kRampPoints[][2] = {{0, 0}, {8, 1}, {60, 34}, {60, 39}, {0, 39}
 constexpr double kRampAuthoredWidth = 60.0;
 constexpr double kRampAuthoredHeight = 39.0;
 
-float metres(double pixels) { return static_cast<float>(pixels / kPixelsPerMetre); }
-b2Vec2 toMetres(b2Vec2 pixels) { return b2Vec2(metres(pixels.x), metres(pixels.y)); }
+using engine::PhysicsScale;
+using engine::Point;
+
+float metres(double pixels) { return PhysicsScale::toMetres(pixels); }
+b2Vec2 toMetres(b2Vec2 pixels) { return PhysicsScale::toMetres(pixels.x, pixels.y); }
 b2Vec2 toPixels(b2Vec2 m) {
-  return b2Vec2(static_cast<float>(m.x * kPixelsPerMetre), static_cast<float>(m.y * kPixelsPerMetre));
+  const Point p = PhysicsScale::toPixels(m);
+  return b2Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
 bool isRamp(const std::string& type) { return type == "STONE_TRIANGLE" || type == "WOOD_TRIANGLE"; }
@@ -76,22 +87,17 @@ class FortWorld::Listener : public b2ContactListener {
 };
 
 FortWorld::FortWorld(const FortLayout& layout, const FortMaterials& materials)
-    : world_(std::make_unique<b2World>(b2Vec2(0.0f, 40.0f))), listener_(std::make_unique<Listener>()) {
-  world_->SetAllowSleeping(true);
-  world_->SetContactListener(listener_.get());
+    : world_(std::make_unique<engine::PhysicsWorld>(kBattleWorld)), listener_(std::make_unique<Listener>()) {
+  world_->setContactListener(listener_.get());
 
   // The battle's ground is a row of two-point edges, one per 30 px sample, with the engine's
   // default material.
-  b2BodyDef groundDef;
-  b2Body* ground = world_->CreateBody(&groundDef);
+  b2Body* ground = world_->body(world_->createBody(b2BodyDef(), kGroundKind));
+  b2FixtureDef groundMaterial;
+  groundMaterial.filter.categoryBits = kGroundCategory;
+  groundMaterial.filter.maskBits = kGroundMask;
   for (double x = kGroundLeft; x < kGroundRight; x += 30.0) {
-    b2EdgeShape edge;
-    edge.SetTwoSided(b2Vec2(metres(x), 0.0f), b2Vec2(metres(x + 30.0), 0.0f));
-    b2FixtureDef fixture;
-    fixture.shape = &edge;
-    fixture.filter.categoryBits = kGroundCategory;
-    fixture.filter.maskBits = kGroundMask;
-    ground->CreateFixture(&fixture);
+    engine::PhysicsFixtures::addEdge(*ground, {x, 0.0}, {x + 30.0, 0.0}, groundMaterial);
   }
 
   for (const FortObject& object : layout.blocks()) {
@@ -102,7 +108,7 @@ FortWorld::FortWorld(const FortLayout& layout, const FortMaterials& materials)
     def.type = b2_dynamicBody;
     def.position.Set(static_cast<float>(object.x * kHD), static_cast<float>(object.y * kHD));
     def.angle = static_cast<float>(object.rotation);
-    b2Body* body = world_->CreateBody(&def);
+    b2Body* body = world_->body(world_->createBody(def, kBlockKind));
 
     b2FixtureDef fixture;
     fixture.density = static_cast<float>(material->density);
@@ -111,7 +117,6 @@ FortWorld::FortWorld(const FortLayout& layout, const FortMaterials& materials)
     fixture.filter.categoryBits = kBlockCategory;
     fixture.filter.maskBits = kBlockMask;
 
-    b2PolygonShape shape;
     if (isRamp(object.type)) {
       // A ramp keeps its outline whatever size its picture is given.
       b2Vec2 points[5];
@@ -119,12 +124,10 @@ FortWorld::FortWorld(const FortLayout& layout, const FortMaterials& materials)
         points[i].Set(static_cast<float>((kRampPoints[i][0] - kRampAuthoredWidth / 2) / kRampPixelsPerMetre),
                       static_cast<float>((kRampPoints[i][1] - kRampAuthoredHeight / 2) / kRampPixelsPerMetre));
       }
-      shape.Set(points, 5);
+      engine::PhysicsFixtures::addPolygon(*body, std::span<const b2Vec2>(points), fixture);
     } else {
-      shape.SetAsBox(metres(builtPixels(object.width) / 2.0), metres(builtPixels(object.height) / 2.0));
+      engine::PhysicsFixtures::addBox(*body, builtPixels(object.width), builtPixels(object.height), fixture);
     }
-    fixture.shape = &shape;
-    body->CreateFixture(&fixture);
     blocks_.push_back({object.type, body, toPixels(body->GetPosition()), body->GetAngle()});
   }
 
@@ -134,7 +137,7 @@ FortWorld::FortWorld(const FortLayout& layout, const FortMaterials& materials)
     def.type = b2_dynamicBody;
     def.fixedRotation = true;
     def.position.Set(static_cast<float>(object.x * kHD), static_cast<float>(object.y * kHD));
-    b2Body* body = world_->CreateBody(&def);
+    b2Body* body = world_->body(world_->createBody(def, kEnemyKind));
 
     b2FixtureDef fixture;
     fixture.friction = 5.0f;
@@ -148,18 +151,9 @@ FortWorld::FortWorld(const FortLayout& layout, const FortMaterials& materials)
     fixture.density = 1.0f;
     body->CreateFixture(&fixture);
 
-    b2CircleShape legs;
-    legs.m_radius = metres(11 * kHD);
-    legs.m_p.Set(0.0f, metres(45 * kHD));
-    fixture.shape = &legs;
     fixture.density = 0.0f;
-    body->CreateFixture(&fixture);
-
-    b2CircleShape head;
-    head.m_radius = metres(11 * kHD);
-    head.m_p.Set(0.0f, -metres(35 * kHD));
-    fixture.shape = &head;
-    body->CreateFixture(&fixture);
+    engine::PhysicsFixtures::addCircle(*body, {0.0, 45 * kHD}, 11 * kHD, fixture);
+    engine::PhysicsFixtures::addCircle(*body, {0.0, -35 * kHD}, 11 * kHD, fixture);
 
     enemies_.push_back({"UNIT", body, toPixels(body->GetPosition()), 0.0f});
   }
@@ -168,8 +162,7 @@ FortWorld::FortWorld(const FortLayout& layout, const FortMaterials& materials)
 FortWorld::~FortWorld() = default;
 
 void FortWorld::stepFrame() {
-  world_->Step(kStep, kVelocityIterations, kPositionIterations);
-  world_->ClearForces();
+  world_->step();
   stepped_ = true;
 }
 
@@ -199,37 +192,38 @@ b2AABB FortWorld::bounds(const FortBody& block) const {
 double FortWorld::surfaceBelow(b2Vec2 pointPixels) const {
   SurfaceRay ray(kBlockCategory | kGroundCategory);
   const double reach = 2000.0;
-  world_->RayCast(&ray, toMetres(pointPixels), toMetres(pointPixels + b2Vec2(0.0f, static_cast<float>(reach))));
+  world_->rayCast(ray, toMetres(pointPixels), toMetres(pointPixels + b2Vec2(0.0f, static_cast<float>(reach))));
   return ray.hit ? ray.nearest * reach : -1.0;
 }
 
 bool FortWorld::clearLine(b2Vec2 fromPixels, b2Vec2 toPixels) const {
   SurfaceRay ray(kBlockCategory);
-  world_->RayCast(&ray, toMetres(fromPixels), toMetres(toPixels));
+  world_->rayCast(ray, toMetres(fromPixels), toMetres(toPixels));
   return !ray.hit;
 }
 
 FortOverlap FortWorld::deepestOverlap() {
   if (stepped_) throw std::logic_error("overlaps are judged before the first step");
   // A step of no time finds and evaluates the contacts without moving anything.
-  world_->Step(0.0f, kVelocityIterations, kPositionIterations);
+  world_->box2d().Step(0.0f, kBattleWorld.velocityIterations, kBattleWorld.positionIterations);
   auto describe = [this](const b2Body* body) -> std::string {
-    for (const FortBody& b : blocks_) {
-      if (b.body == body) return b.type;
-    }
-    for (const FortBody& e : enemies_) {
-      if (e.body == body) return "UNIT";
+    const engine::PhysicsHandle handle = engine::PhysicsWorld::handleOf(body);
+    if (handle.is(kEnemyKind)) return "UNIT";
+    if (handle.is(kBlockKind)) {
+      for (const FortBody& b : blocks_) {
+        if (b.body == body) return b.type;
+      }
     }
     return "ground";
   };
   FortOverlap deepest;
-  for (b2Contact* contact = world_->GetContactList(); contact; contact = contact->GetNext()) {
+  for (b2Contact* contact = world_->box2d().GetContactList(); contact; contact = contact->GetNext()) {
     if (!contact->IsTouching()) continue;
     b2WorldManifold manifold;
     contact->GetWorldManifold(&manifold);
     const float skins = skin(contact->GetFixtureA()) + skin(contact->GetFixtureB());
     for (int32 i = 0; i < contact->GetManifold()->pointCount; ++i) {
-      const double depth = -(manifold.separations[i] + skins) * kPixelsPerMetre;
+      const double depth = -(manifold.separations[i] + skins) * PhysicsScale::PIXELS_PER_METRE;
       if (depth > deepest.depthPixels) {
         deepest = {depth, describe(contact->GetFixtureA()->GetBody()), describe(contact->GetFixtureB()->GetBody()),
                    toPixels(manifold.points[i])};

@@ -8,13 +8,13 @@
 
 #include "FortLayout.h"
 #include "FortMaterials.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace forttest {
 
 // The battle's measures that fort placement depends on.
 namespace fortscale {
 inline constexpr double kHD = 1280.0 / 720.0;      // design units to battle units
-inline constexpr double kPixelsPerMetre = 30.0;    // battle units to a physics metre
 inline constexpr double kZoneLeft = 0.0;           // fort zone, battle px from the fort's origin
 inline constexpr double kZoneRight = 1670.0 - 864.0;
 inline constexpr double kGroundLeft = -20.0;       // the level ground under the fort zone
@@ -44,9 +44,9 @@ struct FortOverlap {
   b2Vec2 at;  // battle px
 };
 
-// One fort on the level ground of its zone, with its enemies standing at their positions, in a
-// physics world set up as the battle's: 30 px a metre, gravity (0, 40), the collision categories
-// of units, blocks and ground, and one 1/60 s step with 20 velocity and 10 position iterations.
+// One fort on the level ground of its zone, with its enemies standing at their positions, in the
+// physics bridge set up as the battle's: gravity (0, 40), the collision categories of units,
+// blocks and ground, and one step a frame with 20 velocity and 10 position iterations.
 class FortWorld {
  public:
   // Throws std::runtime_error for a block type that the materials do not list.
@@ -80,7 +80,7 @@ class FortWorld {
  private:
   class Listener;
 
-  std::unique_ptr<b2World> world_;
+  std::unique_ptr<engine::PhysicsWorld> world_;
   std::unique_ptr<Listener> listener_;
   std::vector<FortBody> blocks_;
   std::vector<FortBody> enemies_;

@@ -1,0 +1,237 @@
+#pragma once
+
+// The bridge between the scene and Box2D. It knows nothing of the game.
+//
+// How the game uses it:
+//   PhysicsWorld world({.gravity = {0, 40}, .velocityIterations = 20, .positionIterations = 10});
+//   world.setContactListener(&listener);              // the game's b2ContactListener
+//   PhysicsHandle h = world.createBody(def, Kind::Block, blockView);
+//   PhysicsFixtures::addBox(*world.body(h), widthPx, heightPx, material);
+//   ...every frame:
+//   world.step();                                     // one 1/60 s step, forces cleared, then
+//                                                     // the changes asked for during it
+//   world.forEachBody([&](const PhysicsBodyState& b) {
+//     if (b.type == b2_staticBody || !b.enabled || !b.handle.is(Kind::Block)) return;
+//     auto* view = world.ownerAs<BlockView>(b.handle, Kind::Block);
+//     view->setX(PhysicsScale::toPixels(b.position.x)); ...
+//   });
+//
+// Handles: a body made here carries a PhysicsHandle (kind, slot, generation) as its user data;
+// `handleOf(body)` reads it back, `owner(handle)` / `ownerAs<T>` answer the raw owner pointer the
+// game gave, or null once the body is destroyed or the handle renewed (a pooled view taken again
+// calls `renew` so that records of its last use read as stale). `kind` is the game's number: an
+// unscoped enum with an integer base converts as it stands.
+//
+// Changes that Box2D forbids while it is busy (creating, destroying, enabling or disabling,
+// re-filtering and moving a body) go through the bridge: asked for inside the step (from a
+// contact callback), inside a query (from a ray-cast or AABB callback), inside the body walk or
+// while queued changes run, they wait in a queue and run in the order asked as soon as the
+// outermost of these ends; asked for at any other time they happen at once. Velocities, awake
+// flags and forces are set on the b2Body directly: Box2D takes them at any time. A queued change
+// on a handle that has gone stale by its turn is skipped.
+//
+// Nothing here allocates per frame: the slots and the queue keep their storage, the walk and
+// the queries take the game's callables by reference.
+
+#include <box2d/box2d.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/physics/BodyRegistry.h"
+#include "engine/physics/PhysicsHandle.h"
+#include "engine/physics/PhysicsScale.h"
+
+namespace engine {
+
+struct PhysicsSettings {
+  b2Vec2 gravity{0.0f, 0.0f};
+  int velocityIterations = 8;
+  int positionIterations = 3;
+  bool allowSleeping = true;
+  // Storage reserved up front, so that a battle's set-up fills it without growing it.
+  std::size_t bodyCapacity = 256;
+  std::size_t queueCapacity = 64;
+};
+
+// One body as the walk reports it. Positions are in metres, angles in radians.
+struct PhysicsBodyState {
+  b2Body* body = nullptr;
+  PhysicsHandle handle;
+  b2BodyType type = b2_staticBody;
+  bool enabled = false;
+  bool awake = false;
+  b2Vec2 position{0.0f, 0.0f};
+  float angle = 0.0f;
+};
+
+class PhysicsWorld {
+public:
+  static constexpr float TIME_STEP = 1.0f / 60.0f;
+
+  // Builds one fixture set on a body made from the queue, before later changes run.
+  using BodyBuilder = void (*)(b2Body& body, void* context);
+
+  explicit PhysicsWorld(const PhysicsSettings& settings);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // --- the frame --------------------------------------------------------------------------
+  // One step of exactly TIME_STEP with the settings' iterations, whatever time the frame took;
+  // then the forces are cleared and the changes asked for during the step run. Throws
+  // std::logic_error when called from inside a step, a query or the walk.
+  void step();
+  std::uint64_t stepCount() const { return steps_; }
+  const PhysicsSettings& settings() const { return settings_; }
+  // True inside b2World::Step only.
+  bool inStep() const { return inStep_; }
+  // True whenever changes wait: inside the step, a query, the walk or the queue's own run.
+  bool isLocked() const { return lockDepth_ > 0 || runningQueue_; }
+  std::size_t pendingChanges() const { return queue_.size() - queueDone_; }
+
+  // --- contacts ---------------------------------------------------------------------------
+  // The game's listener, not owned; null takes it out. Its callbacks run inside the step and,
+  // for EndContact, also when a destroyed or disabled body loses its contacts.
+  void setContactListener(b2ContactListener* listener);
+
+  // --- bodies -----------------------------------------------------------------------------
+  // A body from `def` (its user data is replaced by the handle), built with `build` when given.
+  // The handle is current at once; while the creation waits, `body(handle)` answers null.
+  PhysicsHandle createBody(const b2BodyDef& def, std::uint16_t kind, void* owner = nullptr,
+                           BodyBuilder build = nullptr, void* context = nullptr);
+  // The handle reads as stale once the body is gone.
+  void destroyBody(PhysicsHandle handle);
+  void setEnabled(PhysicsHandle handle, bool enabled);
+  // The filter of every fixture of the body.
+  void setFilter(PhysicsHandle handle, const b2Filter& filter);
+  // Position in metres, angle in radians.
+  void setTransform(PhysicsHandle handle, const b2Vec2& position, float angle);
+
+  // --- handles ----------------------------------------------------------------------------
+  b2Body* body(PhysicsHandle handle) const { return registry_.body(handle); }
+  void* owner(PhysicsHandle handle) const { return registry_.owner(handle); }
+  // The owner as a T when the handle is current and of that kind, else null.
+  template <class T, class Kind>
+  T* ownerAs(PhysicsHandle handle, Kind kind) const {
+    return handle.is(kind) ? static_cast<T*>(registry_.owner(handle)) : nullptr;
+  }
+  bool isCurrent(PhysicsHandle handle) const { return registry_.isCurrent(handle); }
+  void setOwner(PhysicsHandle handle, void* owner) { registry_.setOwner(handle, owner); }
+  // A new generation for the same body and owner (written into the body's user data); earlier
+  // copies read as stale. The null handle for a stale one.
+  PhysicsHandle renew(PhysicsHandle handle);
+  std::size_t bodyCount() const { return registry_.size(); }
+
+  static PhysicsHandle handleOf(const b2Body* body);
+  static PhysicsHandle handleOf(const b2Fixture* fixture);
+
+  // --- walk and queries -------------------------------------------------------------------
+  // Calls visit(const PhysicsBodyState&) for every body in Box2D's order. Changes asked for by
+  // the visitor wait until the walk ends, so every body is seen once.
+  template <class Visit>
+  void forEachBody(Visit&& visit);
+
+  // Forwarded to Box2D (metres) as locked sections. A ray of no length reports nothing.
+  void rayCast(b2RayCastCallback& callback, const b2Vec2& from, const b2Vec2& to);
+  void queryAABB(b2QueryCallback& callback, const b2AABB& box);
+  // The same with a callable: float(b2Fixture*, const b2Vec2& point, const b2Vec2& normal,
+  // float fraction) for rays, bool(b2Fixture*) for boxes.
+  template <class Report>
+  void rayCast(const b2Vec2& from, const b2Vec2& to, Report&& report);
+  template <class Report>
+  void queryAABB(const b2AABB& box, Report&& report);
+
+  // For what the bridge does not cover: reading bodies and contacts, velocities, sleep.
+  b2World& box2d() { return *world_; }
+  const b2World& box2d() const { return *world_; }
+
+private:
+  enum class ChangeType : std::uint8_t { Create, Destroy, Enable, Filter, Transform };
+  struct Change {
+    ChangeType type = ChangeType::Destroy;
+    PhysicsHandle handle;
+    bool enabled = false;
+    float angle = 0.0f;
+    b2Vec2 position{0.0f, 0.0f};
+    b2Filter filter;
+    b2BodyDef def;
+    BodyBuilder build = nullptr;
+    void* context = nullptr;
+  };
+
+  // Counts one locked section for its lifetime.
+  class Section {
+  public:
+    explicit Section(int& depth) : depth_(depth) { ++depth_; }
+    ~Section() { --depth_; }
+    Section(const Section&) = delete;
+    Section& operator=(const Section&) = delete;
+
+  private:
+    int& depth_;
+  };
+
+  void request(const Change& change);
+  void runQueueIfFree();
+  void runQueue();
+  void apply(const Change& change);
+
+  PhysicsSettings settings_;
+  std::unique_ptr<b2World> world_;
+  b2ContactListener noListener_;
+  BodyRegistry registry_;
+  std::vector<Change> queue_;
+  std::size_t queueDone_ = 0;
+  int lockDepth_ = 0;
+  bool inStep_ = false;
+  bool runningQueue_ = false;
+  std::uint64_t steps_ = 0;
+};
+
+template <class Visit>
+void PhysicsWorld::forEachBody(Visit&& visit) {
+  {
+    Section section(lockDepth_);
+    PhysicsBodyState state;
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+      state.body = b;
+      state.handle = handleOf(b);
+      state.type = b->GetType();
+      state.enabled = b->IsEnabled();
+      state.awake = b->IsAwake();
+      state.position = b->GetPosition();
+      state.angle = b->GetAngle();
+      visit(static_cast<const PhysicsBodyState&>(state));
+    }
+  }
+  runQueueIfFree();
+}
+
+template <class Report>
+void PhysicsWorld::rayCast(const b2Vec2& from, const b2Vec2& to, Report&& report) {
+  struct Forward final : b2RayCastCallback {
+    explicit Forward(std::remove_reference_t<Report>& r) : report(r) {}
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
+                        float fraction) override {
+      return report(fixture, point, normal, fraction);
+    }
+    std::remove_reference_t<Report>& report;
+  } forward(report);
+  rayCast(forward, from, to);
+}
+
+template <class Report>
+void PhysicsWorld::queryAABB(const b2AABB& box, Report&& report) {
+  struct Forward final : b2QueryCallback {
+    explicit Forward(std::remove_reference_t<Report>& r) : report(r) {}
+    bool ReportFixture(b2Fixture* fixture) override { return report(fixture); }
+    std::remove_reference_t<Report>& report;
+  } forward(report);
+  queryAABB(forward, box);
+}
+
+}  // namespace engine

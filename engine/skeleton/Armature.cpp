@@ -92,9 +92,10 @@ void Armature::step(double seconds) {
     const double passed = seconds * timeScale_;
     if (std::isfinite(passed) && passed > 0.0) {
       time_ += passed;
-      if (time_ >= anim.duration) {
+      // Frame times add up with rounding: 15 frames of 1/60 s end a 0.25 s animation.
+      if (time_ >= anim.duration - 1e-9) {
         if (anim.loop) {
-          time_ = std::fmod(time_, anim.duration);
+          time_ = time_ >= anim.duration ? std::fmod(time_, anim.duration) : 0.0;
         } else {
           time_ = anim.duration;
           completed_ = true;

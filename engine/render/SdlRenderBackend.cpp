@@ -13,7 +13,37 @@ struct SdlRenderBackend::Scratch {
 };
 
 namespace {
+SDL_BlendFactor sdlFactor(BlendFactor f) {
+  switch (f) {
+    case BlendFactor::Zero:
+      return SDL_BLENDFACTOR_ZERO;
+    case BlendFactor::One:
+      return SDL_BLENDFACTOR_ONE;
+    case BlendFactor::SourceColor:
+      return SDL_BLENDFACTOR_SRC_COLOR;
+    case BlendFactor::OneMinusSourceColor:
+      return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SourceAlpha:
+      return SDL_BLENDFACTOR_SRC_ALPHA;
+    case BlendFactor::OneMinusSourceAlpha:
+      return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::TargetAlpha:
+      return SDL_BLENDFACTOR_DST_ALPHA;
+    case BlendFactor::OneMinusTargetAlpha:
+      return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::TargetColor:
+      return SDL_BLENDFACTOR_DST_COLOR;
+    case BlendFactor::OneMinusTargetColor:
+      return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+  }
+  return SDL_BLENDFACTOR_ONE;
+}
+
 SDL_BlendMode customMode(BlendMode mode) {
+  if (isCustomBlendMode(mode)) {
+    SDL_BlendFactor src = sdlFactor(sourceFactor(mode)), dst = sdlFactor(targetFactor(mode));
+    return SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, src, dst, SDL_BLENDOPERATION_ADD);
+  }
   switch (mode) {
     case BlendMode::Screen:
       return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR,
@@ -60,6 +90,13 @@ bool bleedEdges(const Bitmap& in, Bitmap& out) {
 }
 
 SDL_BlendMode standardMode(BlendMode mode) {
+  if (isCustomBlendMode(mode)) {
+    // The nearest mode a driver without custom blending has: adding, replacing or blending.
+    BlendFactor target = targetFactor(mode);
+    if (target == BlendFactor::One) return SDL_BLENDMODE_ADD;
+    if (target == BlendFactor::Zero && sourceFactor(mode) == BlendFactor::One) return SDL_BLENDMODE_NONE;
+    return SDL_BLENDMODE_BLEND;
+  }
   switch (mode) {
     case BlendMode::Add:
       return SDL_BLENDMODE_ADD;
@@ -142,13 +179,13 @@ void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
 int SdlRenderBackend::sdlBlendMode(BlendMode mode) {
   SDL_BlendMode custom = customMode(mode);
   if (custom == SDL_BLENDMODE_INVALID) return standardMode(mode);
-  int& support = customSupport_[static_cast<int>(mode)];
+  int& support = customSupport_[static_cast<int>(mode)];  // made once per mode
   if (support == 0) {
     // Probe on the renderer's draw mode; drivers that refuse it refuse it for textures too.
     support = SDL_SetRenderDrawBlendMode(renderer_, custom) == 0 ? 1 : -1;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
-  return support > 0 ? custom : SDL_BLENDMODE_BLEND;
+  return support > 0 ? custom : standardMode(mode);
 }
 
 bool SdlRenderBackend::applyBlendMode(Entry* entry, BlendMode mode) {

@@ -64,7 +64,7 @@ private:
   Bitmap lastFrame_;
   bool hasLastFrame_ = false;
   // Per blend mode: 0 untried, 1 the driver takes the custom mode, -1 it refuses it.
-  int customSupport_[7] = {};
+  std::unordered_map<int, int> customSupport_;
 };
 
 }  // namespace engine

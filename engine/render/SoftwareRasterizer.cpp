@@ -82,8 +82,61 @@ inline Premul sampleBilinear(const Bitmap& tex, std::int64_t u, std::int64_t v) 
   return unpack(lerpPacked(top, bottom, wy));
 }
 
+// One factor of a custom mode, 0..255, for a channel of the straight source `sc`.
+inline int factorValue(BlendFactor f, int sc, int sa, int dc, int da) {
+  switch (f) {
+    case BlendFactor::Zero:
+      return 0;
+    case BlendFactor::One:
+      return 255;
+    case BlendFactor::SourceColor:
+      return sc;
+    case BlendFactor::OneMinusSourceColor:
+      return 255 - sc;
+    case BlendFactor::SourceAlpha:
+      return sa;
+    case BlendFactor::OneMinusSourceAlpha:
+      return 255 - sa;
+    case BlendFactor::TargetAlpha:
+      return da;
+    case BlendFactor::OneMinusTargetAlpha:
+      return 255 - da;
+    case BlendFactor::TargetColor:
+      return dc;
+    case BlendFactor::OneMinusTargetColor:
+      return 255 - dc;
+  }
+  return 0;
+}
+
+// A factor pair works on the straight source colour, as the GPU back ends blend; the
+// target is taken as stored (for an opaque target that is its colour).
+void blendCustom(std::uint8_t* d, Premul s, BlendMode mode) {
+  const BlendFactor fs = sourceFactor(mode), fd = targetFactor(mode);
+  const int sa = s.a, da = d[3];
+  const int straight[3] = {sa ? std::min(255, (s.r * 255 + sa / 2) / sa) : 0,
+                           sa ? std::min(255, (s.g * 255 + sa / 2) / sa) : 0,
+                           sa ? std::min(255, (s.b * 255 + sa / 2) / sa) : 0};
+  for (int c = 0; c < 3; ++c) {
+    const int sc = straight[c], dc = d[c];
+    int v = mul255(sc, factorValue(fs, sc, sa, dc, da)) + mul255(dc, factorValue(fd, sc, sa, dc, da));
+    d[c] = static_cast<std::uint8_t>(std::min(255, v));
+  }
+  int a = mul255(sa, factorValue(fs, sa, sa, da, da)) + mul255(da, factorValue(fd, sa, sa, da, da));
+  d[3] = static_cast<std::uint8_t>(std::min(255, a));
+}
+
+// Whether a fully transparent source leaves the target as it is under `mode`.
+inline bool transparentDrawsNothing(BlendMode mode) {
+  return mode != BlendMode::None && !isCustomBlendMode(mode);
+}
+
 // Blends a premultiplied source into a premultiplied target pixel.
 inline void blend(std::uint8_t* d, Premul s, BlendMode mode) {
+  if (isCustomBlendMode(mode)) {
+    blendCustom(d, s, mode);
+    return;
+  }
   switch (mode) {
     case BlendMode::Add:
       d[0] = static_cast<std::uint8_t>(std::min(255, d[0] + s.r));
@@ -240,7 +293,7 @@ void fillSpan(const Span& s, std::uint8_t* row, int py, int x0, int x1) {
     if constexpr (Normal) {
       if (src.a != 0) blendNormal(d, src);
     } else {
-      if (src.a != 0 || s.mode == BlendMode::None) blend(d, src, s.mode);
+      if (src.a != 0 || !transparentDrawsNothing(s.mode)) blend(d, src, s.mode);
     }
   }
 }
@@ -308,7 +361,7 @@ void drawTriangle(const SoftwareRasterizer::Target& target, const IntRect& bound
               tv[0]->b == tv[1]->b && tv[0]->b == tv[2]->b && tv[0]->a == tv[1]->a && tv[0]->a == tv[2]->a;
   if (flat) {
     span.flat[0] = tv[0]->r, span.flat[1] = tv[0]->g, span.flat[2] = tv[0]->b, span.flat[3] = tv[0]->a;
-    if (span.flat[3] == 0 && mode != BlendMode::None) return;
+    if (span.flat[3] == 0 && transparentDrawsNothing(mode)) return;
   } else {
     double r[3], g[3], b[3], a[3];
     for (int i = 0; i < 3; ++i) r[i] = tv[i]->r, g[i] = tv[i]->g, b[i] = tv[i]->b, a[i] = tv[i]->a;

@@ -63,11 +63,11 @@ std::string listed(const std::vector<std::string>& items) {
 
 // A line lost from the manifest would otherwise only shrink what the other tests check.
 TEST(AssetManifest, ListsEveryNameOfEachKind) {
-  const std::pair<Kind, std::size_t> counts[] = {{Kind::Texture, 203}, {Kind::Frames, 3}, {Kind::Single, 10},
-                                                 {Kind::Font, 4},      {Kind::Sound, 41}, {Kind::Data, 42}};
+  const std::pair<Kind, std::size_t> counts[] = {{Kind::Texture, 343}, {Kind::Frames, 3}, {Kind::Single, 10},
+                                                 {Kind::Font, 4},      {Kind::Sound, 41}, {Kind::Data, 53}};
   for (const auto& [kind, count] : counts)
     EXPECT_EQ(manifest().of(kind).size(), count) << "kind " << static_cast<int>(kind);
-  EXPECT_EQ(manifest().entries().size(), 303u);
+  EXPECT_EQ(manifest().entries().size(), 454u);
 }
 
 TEST(AssetManifest, EveryBucketedNameIsInItsGroupInEveryBucket) {
@@ -78,7 +78,9 @@ TEST(AssetManifest, EveryBucketedNameIsInItsGroupInEveryBucket) {
     for (const char* bucket : kBuckets) {
       const std::string folder = e.group + "/" + bucket;
       auto [it, fresh] = present.try_emplace(folder);
-      if (fresh) it->second = namesIn(assetsRoot() / "Atlases" / folder);
+      // The characters' atlases stand beside their skeleton, not under Atlases/.
+      if (fresh)
+        it->second = namesIn(e.group == "Characters" ? assetsRoot() / folder : assetsRoot() / "Atlases" / folder);
       ++expected;
       if (!it->second.count(e.name)) missing.push_back(folder + ": " + e.name);
     }

@@ -227,6 +227,26 @@ std::string ArtSources::fillTemplate(const std::string& text, const std::vector<
   return out;
 }
 
+std::vector<PictureSource> ArtSources::scanFolder(const fs::path& sourcesRoot, const fs::path& dir,
+                                                 const std::string& group, const std::string& atlas,
+                                                 Diagnostics& diagnostics) {
+  Collector c{sourcesRoot, diagnostics, {}};
+  if (!fs::is_directory(dir)) return {};
+  c.scanFolder(dir, Placement{group, atlas, "", false}, true);
+  auto& pics = c.pictures;
+  std::sort(pics.begin(), pics.end(),
+            [](const PictureSource& a, const PictureSource& b) { return a.name < b.name; });
+  std::vector<PictureSource> unique;
+  for (auto& pic : pics) {
+    if (!unique.empty() && unique.back().name == pic.name) {
+      diagnostics.error(pic.origin + ": picture '" + pic.name + "' is also defined by " + unique.back().origin);
+      continue;
+    }
+    unique.push_back(std::move(pic));
+  }
+  return unique;
+}
+
 std::vector<PictureSource> ArtSources::scan(const fs::path& sourcesRoot, Diagnostics& diagnostics) {
   Collector c{sourcesRoot, diagnostics, {}};
   const fs::path art = sourcesRoot / "art";

@@ -28,6 +28,12 @@ public:
   // Every picture, sorted by group, atlas and name.
   static std::vector<PictureSource> scan(const std::filesystem::path& sourcesRoot, Diagnostics& diagnostics);
 
+  // Pictures of one folder outside assets/art/ (the characters' art), with the same
+  // conventions, all of them bucketed into the named atlas of `group`; sorted by name.
+  static std::vector<PictureSource> scanFolder(const std::filesystem::path& sourcesRoot,
+                                               const std::filesystem::path& dir, const std::string& group,
+                                               const std::string& atlas, Diagnostics& diagnostics);
+
   // Fills a template with one row; throws BuildError when a {{...}} stays unfilled.
   static std::string fillTemplate(const std::string& text, const std::vector<std::string>& columns,
                                   const std::vector<std::string>& values, const std::string& origin);

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,53 @@
 namespace fs = std::filesystem;
 
 namespace assetc {
+
+namespace {
+
+// The values every configuration must give, so that no emitter falls back on a default
+// nobody chose (the blend factors above all: the emitters are drawn with no blend mode of
+// their own).
+void checkConfiguration(const pugi::xml_node& root, const std::string& origin) {
+  static const char* const valued[] = {"emitterType",
+                                       "maxParticles",
+                                       "duration",
+                                       "particleLifeSpan",
+                                       "particleLifespanVariance",
+                                       "angle",
+                                       "angleVariance",
+                                       "speed",
+                                       "speedVariance",
+                                       "radialAcceleration",
+                                       "tangentialAcceleration",
+                                       "startParticleSize",
+                                       "finishParticleSize",
+                                       "rotationStart",
+                                       "rotationEnd",
+                                       "blendFuncSource",
+                                       "blendFuncDestination"};
+  for (const char* name : valued) {
+    const pugi::xml_node node = root.child(name);
+    if (!node || !node.attribute("value"))
+      throw BuildError(origin, std::string("missing <") + name + " value=\"...\"/>");
+    char* end = nullptr;
+    const char* text = node.attribute("value").value();
+    std::strtod(text, &end);
+    if (end == text || *end != '\0')
+      throw BuildError(origin, std::string("<") + name + "> value '" + text + "' is not a number");
+  }
+  for (const char* name : {"sourcePositionVariance", "gravity"})
+    if (!root.child(name).attribute("x") || !root.child(name).attribute("y"))
+      throw BuildError(origin, std::string("missing <") + name + " x=\"...\" y=\"...\"/>");
+  for (const char* name : {"startColor", "finishColor"})
+    for (const char* channel : {"red", "green", "blue", "alpha"}) {
+      const double v = root.child(name).attribute(channel).as_double(-1);
+      if (v < 0 || v > 1) throw BuildError(origin, std::string("<") + name + "> " + channel + " must be in 0..1");
+    }
+  if (root.child("maxParticles").attribute("value").as_int() < 1)
+    throw BuildError(origin, "maxParticles must be at least 1");
+}
+
+}  // namespace
 
 void ParticleStage::run(BuildContext& ctx) {
   const fs::path dir = ctx.sources() / "particles";
@@ -30,9 +78,12 @@ void ParticleStage::run(BuildContext& ctx) {
       pugi::xml_document doc;
       const auto result = doc.load_buffer(text.data(), text.size());
       if (!result) throw BuildError(origin, std::string("malformed XML: ") + result.description());
-      if (std::strcmp(doc.document_element().name(), "particleEmitterConfig") != 0)
+      const pugi::xml_node root = doc.document_element();
+      if (std::strcmp(root.name(), "particleEmitterConfig") != 0)
         throw BuildError(origin, "the root element must be <particleEmitterConfig>");
+      checkConfiguration(root, origin);
       ctx.assets().write("Game/Particles/" + file.filename().string(), text, origin);
+      ctx.recordBuilt("data:Game/Particles/" + file.stem().string());
     } catch (const BuildError& e) {
       ctx.diagnostics().error(e.what());
     }

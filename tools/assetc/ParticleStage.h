@@ -4,8 +4,8 @@
 
 namespace assetc {
 
-// The particle-editor configurations (a later task writes them): assets/particles/*.pex
-// -> Assets/Game/Particles/, each checked to parse as a particleEmitterConfig first.
+// The particle-editor configurations: assets/particles/*.pex -> Assets/Game/Particles/, each
+// checked first to be a particleEmitterConfig that gives every value the emitter reads.
 class ParticleStage : public Stage {
 public:
   std::string name() const override { return "particles"; }

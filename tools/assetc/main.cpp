@@ -8,7 +8,7 @@
 //   sounds      assets/sounds/     -> Common/Sounds, Menu/Sounds, Menu/Music, Game/Sounds, Game/Music
 //   data        assets/forts/, assets/data/ -> Game/Forts/, Common/games-ids.xml
 //   particles   assets/particles/  -> Game/Particles/
-//   characters  assets/characters/ -> Characters/ (a later task)
+//   characters  assets/characters/ -> Characters/ (skeleton.xml, the Characters<b> atlases)
 // The same sources always give the same bytes. Files of the output that the run did not
 // produce are removed. The exit status is 1 when any source is broken (assets/manifest.txt,
 // the list of names the game loads, among them); missing manifest names only give a summary

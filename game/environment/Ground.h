@@ -38,7 +38,8 @@ public:
   void createGround(GroundBodies* bodies);
   void addToParent(engine::DisplayObjectContainer& parent);
   void removeFromParent();
-  // Asks for the body to go (once); the battle calls it before it lets the chunk go.
+  // Asks for the body to go (once); the battle calls it before it lets the chunk go, and the destructor
+  // calls it for a chunk still holding one, so the bodies seam must outlive every chunk.
   void destroyBody();
   bool hasBody() const { return bodies_ != nullptr; }
 

@@ -12,6 +12,7 @@
 #include "game/mvc/view/MainView.h"
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
+#include "game/generic/ShapeData.h"
 #include "game/utils/FileLogger.h"
 
 namespace gamestatics {
@@ -32,6 +33,7 @@ inline void resetGameStatics() {
   quorrin::MainView::loadHeroAssets = false;
   quorrin::HeroView::closeOverBattle = nullptr;
   quorrin::HeroView::hideBattleLoadingCircle = nullptr;
+  quorrin::ShapeData::reset();
   quorrin::FileLogger::reset();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/audio/SdlMixerAudio.h"
 #include "game/Quorrin.h"
 #include "game/main/Assets.h"
+#include "game/mvc/BattleState.h"
 #include "game/mvc/MenuState.h"
 #include "game/utils/FileLogger.h"
 #include "platform/desktop/DesktopServices.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
 
   quorrin::Assets::baseDir = findAssetsBase(argv[0]);
   quorrin::registerMenuState();
+  quorrin::registerBattleState();
   try {
     // The desktop's stand-ins for the phone's native services; they outlive the game.
     desktop::DesktopServices services;

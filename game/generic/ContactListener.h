@@ -1,5 +1,6 @@
 #pragma once
 
+#include <box2d/b2_math.h>
 #include <box2d/b2_world_callbacks.h>
 
 #include "engine/physics/PhysicsHandle.h"

@@ -1,5 +1,7 @@
 #include "game/mvc/controller/GameController.h"
 
+#include <cmath>
+
 #include "engine/display/DisplayObject.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/KeyboardEvent.h"

@@ -9,6 +9,7 @@
 
 namespace engine {
 class DisplayObject;
+class Touch;
 }
 
 namespace quorrin {
@@ -63,7 +64,7 @@ public:
 
 private:
   void touchStart(engine::Point point);
-  void touchDrag(engine::DisplayObject* view, const class engine::Touch& touch);
+  void touchDrag(engine::DisplayObject* view, const engine::Touch& touch);
   void touchLift();
   void pinchStart(engine::DisplayObject* view, const engine::Touch& a, const engine::Touch& b);
   void pinchDrag(engine::DisplayObject* view, const engine::Touch& a, const engine::Touch& b);

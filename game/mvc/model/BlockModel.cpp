@@ -5,6 +5,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
+#include "engine/render/Texture.h"
 #include "game/display/Image.h"
 #include "game/generic/BodyKind.h"
 #include "game/generic/CollisionFilter.h"

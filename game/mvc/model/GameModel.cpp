@@ -8,6 +8,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
 #include "game/control/Camera.h"
+#include "game/environment/Ground.h"
+#include "game/environment/GroundBodies.h"
 #include "game/environment/WorldGenerator.h"
 #include "game/generic/BodyKind.h"
 #include "game/generic/BoneFactory.h"
@@ -90,7 +92,42 @@ void fillKey(Make make, int count) {
   for (int i = 0; i < count; ++i) make();
 }
 
+// Ground chunks' static bodies of separate two-sided edges.
+class BridgeGroundBodies : public GroundBodies {
+public:
+  void createGroundBody(Ground& chunk, const std::vector<GroundEdge>& edges) override {
+    auto& world = *GameModel::world;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    auto handle = world.createBody(def, BODY_GROUND, &chunk);
+    b2Body* body = world.body(handle);
+    for (const auto& e : edges) {
+      b2EdgeShape shape;
+      shape.SetTwoSided(b2Vec2(static_cast<float>(e.a.x), static_cast<float>(e.a.y)),
+                        b2Vec2(static_cast<float>(e.b.x), static_cast<float>(e.b.y)));
+      b2FixtureDef fixture;
+      fixture.shape = &shape;
+      fixture.filter = CollisionFilter::forKind(CollisionFilter::Kind::Scenery);
+      body->CreateFixture(&fixture);
+    }
+    bodies_.push_back({&chunk, handle});
+  }
+  void destroyGroundBody(Ground& chunk) override {
+    for (auto it = bodies_.begin(); it != bodies_.end(); ++it) {
+      if (it->first != &chunk) continue;
+      if (GameModel::world) GameModel::world->destroyBody(it->second);
+      bodies_.erase(it);
+      return;
+    }
+  }
+
+private:
+  std::vector<std::pair<Ground*, engine::PhysicsHandle>> bodies_;
+};
+
 }  // namespace
+
+GroundBodies& GameModel::groundBodies() { return *groundBodies_; }
 
 GameModel::GameModel() {
   instance = this;
@@ -101,13 +138,14 @@ GameModel::GameModel() {
   world = std::make_unique<engine::PhysicsWorld>(worldSettings());
   contactListener_ = std::make_unique<ContactListener>();
   world->setContactListener(contactListener_.get());
+  groundBodies_ = std::make_unique<BridgeGroundBodies>();
+  contacts.reserve(64);
 
   Camera::ZOOM_IN_SCALE = Camera::ZOOM_IN_SCALE_ORIGINAL / Assets::getHDScaleTransform();
   Camera::ZOOM_OUT_SCALE = Camera::ZOOM_OUT_SCALE_ORIGINAL / Assets::getHDScaleTransform();
 
   unitsPositionOffset = Numbers::toInt32(45 * Quorrin::HDScaleFactor.x);
-  worldGenerator = std::make_unique<WorldGenerator>(
-      GameData::levelSeeds.at(static_cast<std::size_t>(GameData::selectedLevelIdx)));
+  worldGenerator = std::make_unique<WorldGenerator>();
 
   double sx = Quorrin::scaleFactor.x;
   double h = borderHeight();
@@ -813,6 +851,10 @@ void GameModel::dispose() {
     if (characterBorder) world->destroyBody(world->handleOf(characterBorder));
   }
   border = characterBorder = nullptr;
+  for (auto& chunk : groundParts) {
+    chunk->removeFromParent();
+    chunk->destroyBody();
+  }
   groundParts.clear();
   for (auto* block : blocks) {
     block->removeFromParent();

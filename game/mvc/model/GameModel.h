@@ -23,6 +23,7 @@ class BlockView;
 class ContactListener;
 struct ContactRecord;
 class Ground;
+class GroundBodies;
 class Pool;
 class ProjectileView;
 class UnitView;
@@ -125,7 +126,9 @@ public:
   std::int32_t enemyUnitsLength = 0;
   std::vector<BlockView*> blocks;
   std::vector<ProjectileView*> projectiles;
-  std::vector<Ground*> groundParts;
+  std::vector<std::shared_ptr<Ground>> groundParts;
+  // The ground chunks' bodies on the physics bridge.
+  GroundBodies& groundBodies();
   std::vector<ContactRecord> contacts;
 
   std::int32_t currentFort = 1;
@@ -209,6 +212,7 @@ private:
   BattlePause pause_;
   std::unique_ptr<ContactListener> contactListener_;
   std::unique_ptr<Pool> pool_;
+  std::unique_ptr<GroundBodies> groundBodies_;
   std::vector<UnitView*> targets_;
   bool disposed_ = false;
 };

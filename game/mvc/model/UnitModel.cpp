@@ -9,6 +9,7 @@
 #include "engine/display/Image.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/skeleton/Armature.h"
+#include "engine/skeleton/WorldClock.h"
 #include "game/Quorrin.h"
 #include "game/generic/BodyKind.h"
 #include "game/generic/BoneFactory.h"
@@ -301,7 +302,10 @@ bool UnitModel::doDamage(const b2Fixture* fixtureHit, double velocity, int proje
   const double armourTerm = (GameData::hero.armor - 1) * 2.0;
   const double intellectTerm = (GameData::hero.intellect - 1) * 2.0;
   std::string part;
-  if (fixtureHit && fixtureHit->GetUserData().pointer) part = reinterpret_cast<const char*>(fixtureHit->GetUserData().pointer);
+  if (fixtureHit) {
+    auto tag = const_cast<b2Fixture*>(fixtureHit)->GetUserData().pointer;
+    if (tag) part = reinterpret_cast<const char*>(tag);
+  }
 
   if (projectileLevel > 0) {
     double base = 25.0 * std::pow(2.0, projectileLevel - 1);

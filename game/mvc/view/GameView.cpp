@@ -6,6 +6,7 @@
 
 #include "engine/anim/Juggler.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
 #include "game/control/Camera.h"
@@ -14,6 +15,8 @@
 #include "game/generic/BoneFactory.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
+#include "game/interfaces/ModelUpdateProtocol.h"
+#include "game/main/Assets.h"
 #include "game/main/Game.h"
 #include "game/mvc/controller/GameController.h"
 #include "game/mvc/model/GameModel.h"
@@ -97,6 +100,7 @@ void GameView::onRenderingComplete() {
 void GameView::init() {
   if (initialised_) return;
   initialised_ = true;
+  if (engine::Runtime* runtime = engine::Runtime::current()) setUpFrame_ = runtime->frameCount();
   const double W = Quorrin::stageFullW;
   const double H = Quorrin::stageFullH;
 
@@ -146,7 +150,37 @@ void GameView::init() {
   camera->setCameraScale(Camera::ZOOM_OUT_SCALE);
 
   controller_->setBattleGroundStart();
-  worldRenderer = std::make_unique<WorldRenderer>(*this);
+  WorldRenderer::Site site;
+  site.generator = model->worldGenerator.get();
+  site.area = [m = model.get()] {
+    BattleArea area;
+    area.battleAreaStartPosX = m->battleAreaStartPosX;
+    area.cameraPositionOffset = GameModel::cameraPositionOffset;
+    area.battleAreaLength = GameModel::battleAreaLength;
+    area.fortStartOffsetX = GameModel::fortStartOffsetX;
+    area.fortAreaLength = GameModel::fortAreaLength;
+    area.battleAreaStartGroundPosX = m->battleAreaStartGroundPosX;
+    return area;
+  };
+  site.groundLayer = groundLayer.get();
+  site.backgroundPropsLayer = backgroundPropsLayer.get();
+  site.groundParts = &model->groundParts;
+  site.bodies = &model->groundBodies();
+  site.level = GameData::selectedLevel;
+  site.textures = WorldRenderer::Textures::forLevel(GameData::selectedLevel);
+  site.hdScale = Assets::getHDScaleTransform();
+  site.poolOutside = [m = model.get(), this](double left, double right) {
+    auto outside = [&](engine::DisplayObject& object) {
+      return WorldRenderer::outsideArea(object.getBounds(mainLayer.get()).right(), left, right);
+    };
+    for (auto* enemy : m->enemyUnits) {
+      if (!enemy->inPool && outside(*enemy)) enemy->pool = enemy->inPool = true;
+    }
+    for (auto* block : m->blocks) {
+      if (!block->inPool && outside(*block)) block->pool = block->inPool = true;
+    }
+  };
+  worldRenderer = std::make_unique<WorldRenderer>(std::move(site));
   controller_->placeFort();
   model->createFriendlyUnits();
   controller_->moveUnitsToNextBattle();
@@ -172,6 +206,8 @@ void GameView::init() {
 void GameView::onTouch(engine::Event& event) { controller_->screenTouch(this, event); }
 
 void GameView::onEnterFrame(double passedSeconds) {
+  // The loop starts on the frame after the set-up, whichever phase the set-up ran in.
+  if (engine::Runtime* runtime = engine::Runtime::current(); runtime && runtime->frameCount() == setUpFrame_) return;
   if (model->gamePaused() || !GameModel::world) return;
   ++framesRun_;
   stepWorld();

@@ -95,6 +95,7 @@ private:
   bool initialised_ = false;
   bool disposedModel_ = false;
   long framesRun_ = 0;
+  std::uint64_t setUpFrame_ = ~std::uint64_t{0};
 };
 
 }  // namespace quorrin

@@ -13,6 +13,7 @@
 #include "game/generic/Effects.h"
 #include "game/generic/Particle.h"
 #include "game/generic/Pool.h"
+#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/main/Assets.h"
 #include "game/mvc/controller/UnitController.h"
 #include "game/mvc/model/GameModel.h"

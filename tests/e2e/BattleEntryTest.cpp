@@ -1,0 +1,109 @@
+// Entering a battle through the real game: the scene, the army's march and the first fort.
+
+#include <gtest/gtest.h>
+
+#include <box2d/box2d.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "game/generic/Pool.h"
+#include "game/mvc/model/UnitModel.h"
+#include "game/mvc/view/BlockView.h"
+#include "game/mvc/view/UnitView.h"
+#include "tests/e2e/BattleHarness.h"
+
+using namespace quorrin;
+using battletest::BattleHarness;
+namespace fs = std::filesystem;
+
+namespace {
+
+void recordWithSoldiers(const fs::path& home) {
+  GameData::reset();
+  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+  GameData::units = {1, 2, 4, 5};
+  ASSERT_TRUE(GameData::saveToDisk());
+  GameData::reset();
+}
+
+bool allAsleep() {
+  auto* m = BattleHarness::model();
+  for (auto* b : m->blocks)
+    if (b->body()->IsAwake()) return false;
+  for (auto* u : m->enemyUnits)
+    if (u->body()->IsAwake()) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(BattleEntry, TheCoverGoesOnTheTenthFrameAndTheFadeStartsOnTheThirtieth) {
+  BattleHarness h;
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  auto* view = BattleHarness::view();
+  EXPECT_EQ(view->framesRun(), 0);
+  EXPECT_EQ(view->loading, 10);
+  h.frames(9);
+  EXPECT_TRUE(view->tweenLoading);
+  h.frames(1);
+  EXPECT_FALSE(view->tweenLoading);
+  EXPECT_EQ(view->loading, 20);
+  h.frames(19);
+  EXPECT_EQ(view->loading, 1);
+  EXPECT_EQ(view->fader->alpha(), 1.0);
+  h.frames(1);
+  EXPECT_EQ(view->loading, -1);
+  h.frames(2);
+  EXPECT_LT(view->fader->alpha(), 1.0);
+}
+
+TEST(BattleEntry, TheHeroAloneStandsAtTheStartMarchesAndTheFirstFortSettles) {
+  BattleHarness h;
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  auto* m = BattleHarness::model();
+  ASSERT_EQ(m->friendlyUnits.size(), 1u);
+  EXPECT_EQ(m->friendlyUnitsLength, 1);
+  EXPECT_NEAR(m->friendlyUnits[0]->x(), 100, 0.01);
+  EXPECT_TRUE(m->unitsMoving);
+  EXPECT_FALSE(m->blocks.empty());
+  EXPECT_EQ(m->enemyUnitsLength, static_cast<int>(GameData::grassLandEnemies[0].size()));
+  ASSERT_TRUE(h.runUntil([m] { return !m->unitsMoving; }, 1200));
+  EXPECT_GE(m->friendlyUnits[0]->x(), m->battleAreaStartPosX);
+  EXPECT_TRUE(m->heroTurn);
+  ASSERT_TRUE(h.runUntil(allAsleep, 1200));
+  for (auto* block : m->blocks) EXPECT_FALSE(block->inPool);
+  for (auto* enemy : m->enemyUnits) EXPECT_TRUE(enemy->alive());
+}
+
+TEST(BattleEntry, FourSoldiersStandEightyApartBehindTheHero) {
+  BattleHarness h(720, 480, recordWithSoldiers);
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  auto* m = BattleHarness::model();
+  ASSERT_EQ(m->friendlyUnits.size(), 5u);
+  const double expected[5] = {420, 340, 260, 180, 100};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(m->friendlyUnits[i]->x(), expected[i], 0.01) << i;
+  EXPECT_TRUE(m->friendlyUnits[0]->model()->hero);
+  ASSERT_TRUE(h.runUntil([m] { return !m->unitsMoving; }, 1500));
+}
+
+TEST(BattleEntry, WhilePausedNothingOfTheLoopRuns) {
+  BattleHarness h;
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  h.frames(5);
+  auto* m = BattleHarness::model();
+  auto* view = BattleHarness::view();
+  m->setGamePaused(true);
+  long before = view->framesRun();
+  auto steps = GameModel::world->stepCount();
+  double heroX = m->friendlyUnits[0]->x();
+  h.frames(30);
+  EXPECT_EQ(view->framesRun(), before);
+  EXPECT_EQ(GameModel::world->stepCount(), steps);
+  EXPECT_DOUBLE_EQ(m->friendlyUnits[0]->x(), heroX);
+  m->setGamePaused(false);
+  h.frames(1);
+  EXPECT_EQ(view->framesRun(), before + 1);
+}

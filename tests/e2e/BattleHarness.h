@@ -1,0 +1,52 @@
+#pragma once
+
+// The real game booted headless and driven from the menu into a battle of the chosen area.
+
+#include <functional>
+#include <string>
+
+#include "game/mvc/BattleState.h"
+#include "game/mvc/model/GameModel.h"
+#include "game/mvc/view/AreaView.h"
+#include "game/mvc/view/GameView.h"
+#include "tests/game/MenuHarness.h"
+
+namespace battletest {
+
+namespace fs = std::filesystem;
+using menutest::MenuHarness;
+
+class BattleHarness : public MenuHarness {
+public:
+  explicit BattleHarness(int width = 720, int height = 480, std::function<void(const fs::path&)> prepare = {},
+                         bool window = false)
+      : MenuHarness(width, height, std::move(prepare), window) {
+    quorrin::registerBattleState();
+  }
+
+  static quorrin::GameModel* model() { return quorrin::GameModel::instance; }
+  static quorrin::GameView* view() { return quorrin::GameView::instance; }
+
+  // From start-up to the attack of the area shown first ("GrassLand"), or the next one when `woods`.
+  bool enterBattle(bool woods = false) {
+    if (!bootToHero()) return false;
+    tap(*menu()->tab(quorrin::MainView::AREA_TAB), 0);
+    if (!waitForScreen(quorrin::Game::AREA_VIEW)) return false;
+    auto* area = dynamic_cast<quorrin::AreaView*>(menu()->subView().get());
+    if (!area) return false;
+    if (woods) {
+      drag(centreOf(*area->levelSprites()[0]->getChildByName("cover")), -300, 6);
+      frames(180);
+    }
+    tap(*area->attackButton());
+    return runUntil([] { return quorrin::Game::currentState == quorrin::Game::GAME_STATE && view() != nullptr; },
+                    600);
+  }
+
+  // Until the battle scene is built (the assets loaded and the set-up run).
+  bool waitForScene() {
+    return runUntil([] { return view() && view()->camera != nullptr; }, 1200);
+  }
+};
+
+}  // namespace battletest

@@ -19,16 +19,21 @@
 // Handles: a body made here carries a PhysicsHandle (kind, slot, generation) as its user data;
 // `handleOf(body)` reads it back, `owner(handle)` / `ownerAs<T>` answer the raw owner pointer the
 // game gave, or null once the body is destroyed or the handle renewed (a pooled view taken again
-// calls `renew` so that records of its last use read as stale). `kind` is the game's number: an
-// unscoped enum with an integer base converts as it stands.
+// calls `renew` so that records of its last use read as stale). `kind` is the game's number, most
+// simply an enum with a 16-bit base.
 //
 // Changes that Box2D forbids while it is busy (creating, destroying, enabling or disabling,
-// re-filtering and moving a body) go through the bridge: asked for inside the step (from a
+// re-filtering and moving a body) go through the bridge, never straight to the b2Body or
+// b2World (Debian's Box2D aborts on them inside a step). Asked for inside the step (from a
 // contact callback), inside a query (from a ray-cast or AABB callback), inside the body walk or
 // while queued changes run, they wait in a queue and run in the order asked as soon as the
 // outermost of these ends; asked for at any other time they happen at once. Velocities, awake
-// flags and forces are set on the b2Body directly: Box2D takes them at any time. A queued change
-// on a handle that has gone stale by its turn is skipped.
+// flags and forces are set on the b2Body directly: Box2D takes them at any time, so they act at
+// once even while a queued change to the same body waits. A queued change on a handle that has
+// gone stale by its turn is skipped.
+//
+// Callbacks run by Box2D (contacts, rays, boxes) must not throw: Box2D does not unwind and would
+// stay locked.
 //
 // Nothing here allocates per frame: the slots and the queue keep their storage, the walk and
 // the queries take the game's callables by reference.
@@ -103,6 +108,12 @@ public:
   // The handle is current at once; while the creation waits, `body(handle)` answers null.
   PhysicsHandle createBody(const b2BodyDef& def, std::uint16_t kind, void* owner = nullptr,
                            BodyBuilder build = nullptr, void* context = nullptr);
+  template <class Kind>
+  requires std::is_enum_v<Kind> PhysicsHandle createBody(const b2BodyDef& def, Kind kind,
+                                                         void* owner = nullptr, BodyBuilder build = nullptr,
+                                                         void* context = nullptr) {
+    return createBody(def, static_cast<std::uint16_t>(kind), owner, build, context);
+  }
   // The handle reads as stale once the body is gone.
   void destroyBody(PhysicsHandle handle);
   void setEnabled(PhysicsHandle handle, bool enabled);

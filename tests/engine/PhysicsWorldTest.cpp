@@ -152,6 +152,11 @@ TEST(PhysicsWorld, AHandleOutlivingItsBodyOrItsReuseIsStale) {
   EXPECT_EQ(world.ownerAs<int>(renewed, kBall), &secondView);
   EXPECT_EQ(PhysicsWorld::handleOf(body), renewed) << "the body's user data follows";
   EXPECT_EQ(world.bodyCount(), 1u);
+
+  enum class Scoped : std::uint16_t { Border = 40 };
+  const PhysicsHandle border = world.createBody(b2BodyDef(), Scoped::Border);
+  EXPECT_TRUE(PhysicsWorld::handleOf(world.body(border)).is(Scoped::Border));
+  EXPECT_EQ(world.owner(border), nullptr) << "a body may have no owner";
 }
 
 TEST(PhysicsWorld, ChangesAskedForInsideTheStepRunAfterItInOrder) {

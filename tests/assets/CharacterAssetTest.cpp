@@ -22,8 +22,9 @@ const char* const kBuckets[] = {"1x", "2x", "3x"};
 const char* const kParts[] = {"ArmLowerR", "HandR",     "ArmUpperR", "Torso",     "Head",
                               "LegLowerR", "FootR",     "LegUpperR", "LegLowerL", "FootL",
                               "LegUpperL", "ArmLowerL", "HandL",     "ArmUpperL"};
-const char* const kArmatures[] = {"Characters/Hero",  "Characters/Skarveth", "Characters/Unit1", "Characters/Unit2",
-                                  "Characters/Unit3", "Characters/Unit4",    "Characters/Unit5"};
+const char* const kArmatures[] = {"Characters/Hero",  "Characters/Skarveth", "Characters/Unit1",
+                                  "Characters/Unit2", "Characters/Unit3",    "Characters/Unit4",
+                                  "Characters/Unit5"};
 
 const pugi::xml_document& skeleton() {
   static pugi::xml_document doc;
@@ -80,9 +81,9 @@ std::set<std::string> regionsOf(const char* bucket) {
 }  // namespace
 
 TEST(CharacterAssets, EveryArmatureHasTheRigAndTheNineAnimations) {
-  const std::map<std::string, bool> loops = {{"static", true},    {"run", true},  {"stopRun", false},
-                                             {"move", false},     {"readyAim", false}, {"aim", false},
-                                             {"release", false},  {"hit", false}, {"fall", false}};
+  const std::map<std::string, bool> loops = {{"static", true},   {"run", true},       {"stopRun", false},
+                                             {"move", false},    {"readyAim", false}, {"aim", false},
+                                             {"release", false}, {"hit", false},      {"fall", false}};
   for (const char* name : kArmatures) {
     SCOPED_TRACE(name);
     const pugi::xml_node arm = armature(name);
@@ -90,7 +91,8 @@ TEST(CharacterAssets, EveryArmatureHasTheRigAndTheNineAnimations) {
     std::set<std::string> bones;
     for (auto b : arm.children("bone")) {
       const std::string parent = b.attribute("parent").value();
-      EXPECT_TRUE(parent.empty() || bones.count(parent)) << b.attribute("name").value() << " before its parent";
+      EXPECT_TRUE(parent.empty() || bones.count(parent))
+          << b.attribute("name").value() << " before its parent";
       bones.insert(b.attribute("name").value());
     }
     std::vector<std::string> rig(std::begin(kParts), std::end(kParts));
@@ -171,7 +173,8 @@ TEST(CharacterAssets, EveryDisplayAndSkinIsInTheOnePageAtlasOfEveryBucket) {
     for (auto slot : armature(name).children("slot")) needed.insert(slot.attribute("display").value());
   for (const char* side : {"Unit", "EnemyUnit"})
     for (int level = 1; level <= 5; ++level)
-      for (const char* part : kParts) needed.insert("Parts/" + std::string(side) + std::to_string(level) + "/" + part);
+      for (const char* part : kParts)
+        needed.insert("Parts/" + std::string(side) + std::to_string(level) + "/" + part);
   EXPECT_GE(needed.size(), 140u + 5u + 2u * 15u);
 
   for (const char* bucket : kBuckets) {

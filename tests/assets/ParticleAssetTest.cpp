@@ -14,9 +14,9 @@ TEST(ParticleAssets, ConfigurationsBlendByThemselvesAndBurst) {
     const char* name;
     int destination;  // 771 normal alpha, 1 additive
   };
-  const Kind kinds[] = {{"dust", 771},          {"cloud", 771},     {"stoneParts", 771},
+  const Kind kinds[] = {{"dust", 771},           {"cloud", 771},     {"stoneParts", 771},
                         {"stoneLongParts", 771}, {"woodParts", 771}, {"woodLongParts", 771},
-                        {"crateParts", 771},    {"explosion", 1},   {"muzzle", 1},
+                        {"crateParts", 771},     {"explosion", 1},   {"muzzle", 1},
                         {"firework", 1}};
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
@@ -24,7 +24,9 @@ TEST(ParticleAssets, ConfigurationsBlendByThemselvesAndBurst) {
     ASSERT_TRUE(doc.load_file((assetsRoot() / "Game/Particles" / (std::string(kind.name) + ".pex")).c_str()));
     const pugi::xml_node config = doc.child("particleEmitterConfig");
     ASSERT_TRUE(config);
-    const auto value = [&](const char* element) { return config.child(element).attribute("value").as_double(-1); };
+    const auto value = [&](const char* element) {
+      return config.child(element).attribute("value").as_double(-1);
+    };
     EXPECT_EQ(value("blendFuncSource"), 770);
     EXPECT_EQ(value("blendFuncDestination"), kind.destination);
     // A burst: short lives, and enough particles emitted in the game's 0.05 - 0.1 s.

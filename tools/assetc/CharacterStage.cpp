@@ -80,9 +80,9 @@ struct Animation {
   std::vector<Key> keys;
 };
 
-const char* const kChannels[] = {"torsoX", "torsoY", "torsoRot", "head", "arms", "armR", "armL", "foreR",
-                                 "foreL",  "weapon", "recoil",   "legUR", "legLR", "legUL", "legLL", "footR",
-                                 "footL"};
+const char* const kChannels[] = {"torsoX", "torsoY", "torsoRot", "head",   "arms",   "armR",
+                                 "armL",   "foreR",  "foreL",    "weapon", "recoil", "legUR",
+                                 "legLR",  "legUL",  "legLL",    "footR",  "footL"};
 
 Pose readPose(const pugi::xml_node& node, const std::string& where) {
   Pose pose;
@@ -175,8 +175,8 @@ struct Armature {
       const double upper = value(p, side[0] == 'R' ? "legUR" : "legUL");
       const double lower = value(p, side[0] == 'R' ? "legLR" : "legLL");
       const double foot = value(p, side[0] == 'R' ? "footR" : "footL");
-      d[std::string("LegUpper") + side] = {moved.x - rel.x + value(p, "torsoX"), moved.y - rel.y + value(p, "torsoY"),
-                                           upper};
+      d[std::string("LegUpper") + side] = {moved.x - rel.x + value(p, "torsoX"),
+                                           moved.y - rel.y + value(p, "torsoY"), upper};
       d[std::string("LegLower") + side] = {0, 0, lower};
       d[std::string("Foot") + side] = {0, 0, foot - upper - lower};
     }
@@ -218,8 +218,11 @@ std::vector<Armature> readRig(const fs::path& file, const std::string& origin) {
 
   std::vector<Bone> common;
   for (auto b : rig.children("bone"))
-    common.push_back({b.attribute("name").value(), b.attribute("parent").value(), b.attribute("picture").value(),
-                      {b.attribute("x").as_double(), b.attribute("y").as_double(), b.attribute("rotation").as_double()}});
+    common.push_back(
+        {b.attribute("name").value(),
+         b.attribute("parent").value(),
+         b.attribute("picture").value(),
+         {b.attribute("x").as_double(), b.attribute("y").as_double(), b.attribute("rotation").as_double()}});
   for (std::size_t i = 0; i < common.size(); ++i) {
     const std::string& parent = common[i].parent;
     if (common[i].name.empty()) throw BuildError(origin, "a bone without a name");
@@ -241,8 +244,10 @@ std::vector<Armature> readRig(const fs::path& file, const std::string& origin) {
   const auto readAnimations = [&](const pugi::xml_node& parent, const std::map<std::string, Pose>& poses,
                                   std::vector<Animation>& into) {
     for (auto a : parent.children("animation")) {
-      Animation anim{a.attribute("name").value(), a.attribute("duration").as_double(),
-                     std::string(a.attribute("loop").value()) == "true", {}};
+      Animation anim{a.attribute("name").value(),
+                     a.attribute("duration").as_double(),
+                     std::string(a.attribute("loop").value()) == "true",
+                     {}};
       for (auto k : a.children("key")) {
         const std::string poseName = k.attribute("pose").value();
         const auto it = poses.find(poseName);
@@ -257,7 +262,8 @@ std::vector<Armature> readRig(const fs::path& file, const std::string& origin) {
       }
       if (anim.duration <= 0 || anim.keys.empty())
         throw BuildError(origin, "animation '" + anim.name + "' needs a duration and keys");
-      auto same = std::find_if(into.begin(), into.end(), [&](const Animation& x) { return x.name == anim.name; });
+      auto same =
+          std::find_if(into.begin(), into.end(), [&](const Animation& x) { return x.name == anim.name; });
       if (same != into.end())
         *same = std::move(anim);
       else
@@ -288,8 +294,11 @@ std::vector<Armature> readRig(const fs::path& file, const std::string& origin) {
     find("LegUpperL");
     for (Bone& b : arm.bones) b.display = arm.partsPrefix + "/" + b.display;
     const Vec at = pair(a, "weaponAt", where);
-    Bone weapon{"Weapon", arm.weaponRoot ? "" : "Torso", a.attribute("weapon").value(),
-                {arm.weaponRoot ? at.x : at.x - torso.setup.x, arm.weaponRoot ? at.y : at.y - torso.setup.y, 0}};
+    Bone weapon{
+        "Weapon",
+        arm.weaponRoot ? "" : "Torso",
+        a.attribute("weapon").value(),
+        {arm.weaponRoot ? at.x : at.x - torso.setup.x, arm.weaponRoot ? at.y : at.y - torso.setup.y, 0}};
     arm.shoulderMid = {(upperR.setup.x + upperL.setup.x) / 2, (upperR.setup.y + upperL.setup.y) / 2};
     if (arm.weaponRoot) {
       double angles[4] = {};
@@ -347,8 +356,8 @@ std::string skeletonXml(const std::vector<Armature>& armatures, const std::map<s
       x << "/>\n";
     }
     for (const auto& name : arm.drawOrder)
-      x << "    <slot name=\"" << name << "\" bone=\"" << name << "\" display=\"" << xmlAttr(arm.bone(name)->display)
-        << "\"/>\n";
+      x << "    <slot name=\"" << name << "\" bone=\"" << name << "\" display=\""
+        << xmlAttr(arm.bone(name)->display) << "\"/>\n";
     // Every bone that any animation moves gets a timeline in each of them, so that no pose
     // depends on what the animation before it left behind.
     std::vector<std::vector<std::map<std::string, Local>>> perAnimation;
@@ -445,8 +454,8 @@ std::vector<std::uint8_t> poseSheet(const Figure& fig, const std::map<std::strin
   constexpr double kScale = 3;  // sheet px per skeleton px: the 3x pictures 1:1
   constexpr int kCellW = 460, kCellH = 380;
   // (animation, key): "aim" stands for the set-up; -1 is the last key.
-  const std::pair<const char*, int> poses[] = {{"aim", 0},  {"static", 0},  {"run", 0},     {"run", 1},
-                                               {"move", 1}, {"release", 1}, {"hit", 1},    {"fall", -1}};
+  const std::pair<const char*, int> poses[] = {{"aim", 0},  {"static", 0},  {"run", 0}, {"run", 1},
+                                               {"move", 1}, {"release", 1}, {"hit", 1}, {"fall", -1}};
   constexpr int kPoses = 8;
   const Armature& arm = *fig.arm;
   cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCellW * kPoses, kCellH);
@@ -499,7 +508,8 @@ std::vector<std::uint8_t> poseSheet(const Figure& fig, const std::map<std::strin
       cairo_save(cr);
       cairo_translate(cr, w.x, w.y);
       cairo_rotate(cr, rad(w.rotation));
-      cairo_translate(cr, -pv->second.x + sp->second->trimLeft / 3.0, -pv->second.y + sp->second->trimTop / 3.0);
+      cairo_translate(cr, -pv->second.x + sp->second->trimLeft / 3.0,
+                      -pv->second.y + sp->second->trimTop / 3.0);
       cairo_scale(cr, 1 / 3.0, 1 / 3.0);
       cairo_set_source_surface(cr, surface, 0, 0);
       cairo_paint(cr);
@@ -531,8 +541,8 @@ std::vector<std::uint8_t> poseSheet(const Figure& fig, const std::map<std::strin
       const World& w = world.at("Weapon");
       cairo_set_source_rgba(cr, 1, 0, 0, 0.9);
       cairo_new_path(cr);
-      cairo_arc(cr, w.x + arm.muzzle * std::cos(rad(w.rotation)), w.y + arm.muzzle * std::sin(rad(w.rotation)), 1.2,
-                0, 2 * kPi);
+      cairo_arc(cr, w.x + arm.muzzle * std::cos(rad(w.rotation)),
+                w.y + arm.muzzle * std::sin(rad(w.rotation)), 1.2, 0, 2 * kPi);
       cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -554,7 +564,8 @@ std::vector<Figure> figuresOf(const std::vector<Armature>& armatures) {
   for (const Armature& a : armatures) {
     const std::string shortName = a.name.substr(a.name.find('/') + 1);
     figures.push_back({&a, "", a.name == "Characters/Skarveth", shortName});
-    if (a.name.starts_with("Characters/Unit")) figures.push_back({&a, "Enemy" + shortName, true, "Enemy" + shortName});
+    if (a.name.starts_with("Characters/Unit"))
+      figures.push_back({&a, "Enemy" + shortName, true, "Enemy" + shortName});
   }
   return figures;
 }
@@ -604,7 +615,8 @@ void CharacterStage::run(BuildContext& ctx) {
       for (const Sprite* s : page) sprites3x[s->name] = s;
     const std::string bucket = std::to_string(b) + "x";
     try {
-      AtlasBuilder::build(ctx, page, "Characters/" + bucket, "Characters" + bucket, true, "Characters/" + bucket);
+      AtlasBuilder::build(ctx, page, "Characters/" + bucket, "Characters" + bucket, true,
+                          "Characters/" + bucket);
     } catch (const BuildError& e) {
       diag.error(e.what());
       return;
@@ -619,7 +631,8 @@ void CharacterStage::run(BuildContext& ctx) {
     for (const Armature& a : armatures)
       for (const Bone& b : a.bones)
         if (!pivots.count(b.display))
-          throw BuildError(origin, a.name + ": bone " + b.name + " shows '" + b.display + "', which no picture draws");
+          throw BuildError(
+              origin, a.name + ": bone " + b.name + " shows '" + b.display + "', which no picture draws");
     ctx.assets().write("Characters/skeleton.xml", skeletonXml(armatures, pivots), origin);
     ctx.recordBuilt("data:Characters/skeleton");
     for (const Figure& f : figuresOf(armatures))

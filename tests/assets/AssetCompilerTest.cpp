@@ -114,8 +114,7 @@ TEST_F(CompilerRun, TablesOfSeveralGroupsShareOneTemplate) {
   write("art/_shared/Plate.tmpl.svg", kPlate);
   write("art/Common/Plates.tsv", "#template: _shared/Plate.tmpl.svg\nname\tw\tfill\nOkIdle\t30\t#6fbf45\n");
   write("art/Main/Plates.tsv",
-        "#template:  ./_shared/../_shared/Plate.tmpl.svg \r\n# "
-        "rows\r\nname\tw\tfill\r\nQuitIdle\t20\t#9aa3ad\r\n");
+        "#template:  ./_shared/../_shared/Plate.tmpl.svg \r\n# rows\r\nname\tw\tfill\r\nQuitIdle\t20\t#9aa3ad\r\n");
   // The same design as a copy beside its table draws the same pixels.
   write("art/Area/Plates.tmpl.svg", kPlate);
   write("art/Area/Plates.tsv", "name\tw\tfill\nOkCopy\t30\t#6fbf45\n");
@@ -145,9 +144,8 @@ TEST_F(CompilerRun, ASharedTemplateMayNotLeadOutOfTheArtFolderThroughALink) {
   write("art/Common/Plates.tsv", "#template: _shared/Plate.tmpl.svg\nname\tw\tfill\nOkIdle\t30\t#6fbf45\n");
   const RunResult r = compile();
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_NE(
-      r.output.find("error: assets/art/Common/Plates.tsv: the template '_shared/Plate.tmpl.svg' leads out"),
-      std::string::npos)
+  EXPECT_NE(r.output.find("error: assets/art/Common/Plates.tsv: the template '_shared/Plate.tmpl.svg' leads out"),
+            std::string::npos)
       << r.output;
 }
 
@@ -236,18 +234,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{{{"forts/Woods Fort3.xml", "<fort><object><type>STONE</type><x>1</x></object></fort>"}},
                      "assets/forts/Woods Fort3.xml"},
         BrokenSource{{{"manifest.txt", "texture Common Box\nwidget Common Box\n"}}, "assets/manifest.txt:2"},
-        BrokenSource{{{"characters/art/Head.svg",
-                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>"}},
+        BrokenSource{{{"characters/art/Head.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>"}},
                      "assets/characters/art/Head.svg: the root <svg> needs data-pivot"},
-        BrokenSource{
-            {{"characters/art/Torso.svg",
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\" data-pivot=\"4 4\">"
-              "<rect width=\"9\" height=\"9\"/></svg>"},
-             {"characters/rig.xml",
-              "<rig><bone name=\"Torso\" picture=\"Torso\"/><armature name=\"A\"/></rig>"}},
-            "assets/characters/rig.xml: the rig needs a bone 'ArmUpperR'"},
-        BrokenSource{{{"particles/dust.pex",
-                       "<particleEmitterConfig><maxParticles value=\"9\"/></particleEmitterConfig>"}},
+        BrokenSource{{{"characters/art/Torso.svg",
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\" data-pivot=\"4 4\">"
+                       "<rect width=\"9\" height=\"9\"/></svg>"},
+                      {"characters/rig.xml", "<rig><bone name=\"Torso\" picture=\"Torso\"/><armature name=\"A\"/></rig>"}},
+                     "assets/characters/rig.xml: the rig needs a bone 'ArmUpperR'"},
+        BrokenSource{{{"particles/dust.pex", "<particleEmitterConfig><maxParticles value=\"9\"/></particleEmitterConfig>"}},
                      "assets/particles/dust.pex: missing <emitterType"},
         BrokenSource{{{"art/Common/Escape.tsv", "#template: _shared/../../Box.tmpl.svg\nname\nOne\n"}},
                      "assets/art/Common/Escape.tsv: the template '_shared/../../Box.tmpl.svg' is not a path"},
@@ -255,13 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "assets/art/Common/Absolute.tsv: the template '/tmp/Box.tmpl.svg' is not a path"},
         BrokenSource{{{"art/Common/Nowhere.tsv", "#template: _shared/Nowhere.tmpl.svg\nname\nOne\n"}},
                      "assets/art/Common/Nowhere.tsv: the template '_shared/Nowhere.tmpl.svg' does not exist"},
-        BrokenSource{
-            {{"art/Common/Late.tmpl.svg", kPlate},
-             {"art/Common/Late.tsv", "name\tw\tfill\n#template: Common/Late.tmpl.svg\nOne\t3\tred\n"}},
-            "assets/art/Common/Late.tsv:2"},
-        BrokenSource{
-            {{"art/_shared/Plate.tmpl.svg", kPlate},
-             {"art/Game/Unused.tmpl.svg", kPlate},
-             {"art/Game/Unused.tsv", "#template: _shared/Plate.tmpl.svg\nname\tw\tfill\nOne\t3\tred\n"}},
-            "assets/art/Game/Unused.tmpl.svg: template unused"}),
+        BrokenSource{{{"art/Common/Late.tmpl.svg", kPlate},
+                      {"art/Common/Late.tsv", "name\tw\tfill\n#template: Common/Late.tmpl.svg\nOne\t3\tred\n"}},
+                     "assets/art/Common/Late.tsv:2"},
+        BrokenSource{{{"art/_shared/Plate.tmpl.svg", kPlate},
+                      {"art/Game/Unused.tmpl.svg", kPlate},
+                      {"art/Game/Unused.tsv", "#template: _shared/Plate.tmpl.svg\nname\tw\tfill\nOne\t3\tred\n"}},
+                     "assets/art/Game/Unused.tmpl.svg: template unused"}),
     caseName);

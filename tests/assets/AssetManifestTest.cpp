@@ -80,14 +80,13 @@ TEST(AssetManifest, EveryBucketedNameIsInItsGroupInEveryBucket) {
       auto [it, fresh] = present.try_emplace(folder);
       // The characters' atlases stand beside their skeleton, not under Atlases/.
       if (fresh)
-        it->second =
-            namesIn(e.group == "Characters" ? assetsRoot() / folder : assetsRoot() / "Atlases" / folder);
+        it->second = namesIn(e.group == "Characters" ? assetsRoot() / folder : assetsRoot() / "Atlases" / folder);
       ++expected;
       if (!it->second.count(e.name)) missing.push_back(folder + ": " + e.name);
     }
   }
-  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << expected
-                               << " bucketed names are missing:" << listed(missing);
+  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << expected << " bucketed names are missing:"
+                               << listed(missing);
 }
 
 TEST(AssetManifest, FrameSetsAreNumberedInTheirNamedAtlases) {
@@ -113,8 +112,7 @@ TEST(AssetManifest, FrameSetsAreNumberedInTheirNamedAtlases) {
       std::sort(numbers.begin(), numbers.end());
       ASSERT_FALSE(numbers.empty()) << atlasName << " holds no frame \"" << set.name << "0000\"";
       for (std::size_t i = 0; i < numbers.size(); ++i)
-        EXPECT_EQ(numbers[i], static_cast<int>(i))
-            << atlasName << ": frames of " << set.name << " skip a number";
+        EXPECT_EQ(numbers[i], static_cast<int>(i)) << atlasName << ": frames of " << set.name << " skip a number";
       counts.push_back(numbers.size());
     }
     EXPECT_EQ(counts[0], counts[1]);
@@ -127,8 +125,7 @@ TEST(AssetManifest, FrameSetsAreNumberedInTheirNamedAtlases) {
     ASSERT_TRUE(fs::exists(main3x / (name + ".xml"))) << "no atlas " << name;
     for (const auto& atlas : atlasesIn(main3x)) {
       if (atlas.name != name) continue;
-      for (const auto& s : atlas.subTextures)
-        EXPECT_TRUE(s.name.starts_with(colour)) << name << ": " << s.name;
+      for (const auto& s : atlas.subTextures) EXPECT_TRUE(s.name.starts_with(colour)) << name << ": " << s.name;
     }
   }
 }

@@ -228,8 +228,8 @@ std::string ArtSources::fillTemplate(const std::string& text, const std::vector<
 }
 
 std::vector<PictureSource> ArtSources::scanFolder(const fs::path& sourcesRoot, const fs::path& dir,
-                                                  const std::string& group, const std::string& atlas,
-                                                  Diagnostics& diagnostics) {
+                                                 const std::string& group, const std::string& atlas,
+                                                 Diagnostics& diagnostics) {
   Collector c{sourcesRoot, diagnostics, {}};
   if (!fs::is_directory(dir)) return {};
   c.scanFolder(dir, Placement{group, atlas, "", false}, true);
@@ -239,8 +239,7 @@ std::vector<PictureSource> ArtSources::scanFolder(const fs::path& sourcesRoot, c
   std::vector<PictureSource> unique;
   for (auto& pic : pics) {
     if (!unique.empty() && unique.back().name == pic.name) {
-      diagnostics.error(pic.origin + ": picture '" + pic.name + "' is also defined by " +
-                        unique.back().origin);
+      diagnostics.error(pic.origin + ": picture '" + pic.name + "' is also defined by " + unique.back().origin);
       continue;
     }
     unique.push_back(std::move(pic));

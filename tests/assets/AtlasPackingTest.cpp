@@ -24,6 +24,8 @@ std::vector<Page> allPages() {
   for (const auto& group : fs::directory_iterator(assetsRoot() / "Atlases"))
     for (const char* bucket : {"1x", "2x", "3x"})
       for (auto& atlas : atlasesIn(group.path() / bucket)) pages.push_back({bucket, std::move(atlas)});
+  for (const char* bucket : {"1x", "2x", "3x"})
+    for (auto& atlas : atlasesIn(assetsRoot() / "Characters" / bucket)) pages.push_back({bucket, std::move(atlas)});
   return pages;
 }
 

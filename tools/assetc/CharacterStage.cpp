@@ -80,9 +80,9 @@ struct Animation {
   std::vector<Key> keys;
 };
 
-const char* const kChannels[] = {"torsoX", "torsoY", "torsoRot", "head", "arms", "armR", "armL", "foreR",
-                                 "foreL",  "weapon", "recoil",   "legUR", "legLR", "legUL", "legLL", "footR",
-                                 "footL"};
+const char* const kChannels[] = {"torsoX", "torsoY", "torsoRot", "head",   "arms",   "armR",
+                                 "armL",   "foreR",  "foreL",    "weapon", "recoil", "legUR",
+                                 "legLR",  "legUL",  "legLL",    "footR",  "footL"};
 
 Pose readPose(const pugi::xml_node& node, const std::string& where) {
   Pose pose;
@@ -175,8 +175,8 @@ struct Armature {
       const double upper = value(p, side[0] == 'R' ? "legUR" : "legUL");
       const double lower = value(p, side[0] == 'R' ? "legLR" : "legLL");
       const double foot = value(p, side[0] == 'R' ? "footR" : "footL");
-      d[std::string("LegUpper") + side] = {moved.x - rel.x + value(p, "torsoX"), moved.y - rel.y + value(p, "torsoY"),
-                                           upper};
+      d[std::string("LegUpper") + side] = {moved.x - rel.x + value(p, "torsoX"),
+                                           moved.y - rel.y + value(p, "torsoY"), upper};
       d[std::string("LegLower") + side] = {0, 0, lower};
       d[std::string("Foot") + side] = {0, 0, foot - upper - lower};
     }
@@ -218,8 +218,18 @@ std::vector<Armature> readRig(const fs::path& file, const std::string& origin) {
 
   std::vector<Bone> common;
   for (auto b : rig.children("bone"))
-    common.push_back({b.attribute("name").value(), b.attribute("parent").value(), b.attribute("picture").value(),
-                      {b.attribute("x").as_double(), b.attribute("y").as_double(), b.attribute("rotation").as_double()}});
+    common.push_back(
+        {b.attribute("name").value(),
+         b.attribute("parent").value(),
+         b.attribute("picture").value(),
+         {b.attribute("x").as_double(), b.attribute("y").as_double(), b.attribute("rotation").as_double()}});
+  for (std::size_t i = 0; i < common.size(); ++i) {
+    const std::string& parent = common[i].parent;
+    if (common[i].name.empty()) throw BuildError(origin, "a bone without a name");
+    if (!parent.empty() && std::none_of(common.begin(), common.begin() + static_cast<std::ptrdiff_t>(i),
+                                        [&](const Bone& b) { return b.name == parent; }))
+      throw BuildError(origin, "bone '" + common[i].name + "' comes before its parent '" + parent + "'");
+  }
   std::vector<std::string> order;
   {
     std::istringstream words(rig.child_value("drawOrder"));
@@ -234,8 +244,10 @@ std::vector<Armature> readRig(const fs::path& file, const std::string& origin) {
   const auto readAnimations = [&](const pugi::xml_node& parent, const std::map<std::string, Pose>& poses,
                                   std::vector<Animation>& into) {
     for (auto a : parent.children("animation")) {
-      Animation anim{a.attribute("name").value(), a.attribute("duration").as_double(),
-                     std::string(a.attribute("loop").value()) == "true", {}};
+      Animation anim{a.attribute("name").value(),
+                     a.attribute("duration").as_double(),
+                     std::string(a.attribute("loop").value()) == "true",
+                     {}};
       for (auto k : a.children("key")) {
         const std::string poseName = k.attribute("pose").value();
         const auto it = poses.find(poseName);
@@ -243,9 +255,15 @@ std::vector<Armature> readRig(const fs::path& file, const std::string& origin) {
           throw BuildError(origin, "animation '" + anim.name + "' names an unknown pose '" + poseName + "'");
         Key key{k.attribute("t").as_double(), k.attribute("ease").value(), it->second};
         for (const auto& [ch, v] : readPose(k, origin)) key.pose[ch] = v;
+        if (key.t < 0 || key.t > anim.duration || (!anim.keys.empty() && key.t <= anim.keys.back().t))
+          throw BuildError(origin, "animation '" + anim.name + "': key t=" + num(key.t) +
+                                       " is out of order or outside 0.." + num(anim.duration));
         anim.keys.push_back(std::move(key));
       }
-      auto same = std::find_if(into.begin(), into.end(), [&](const Animation& x) { return x.name == anim.name; });
+      if (anim.duration <= 0 || anim.keys.empty())
+        throw BuildError(origin, "animation '" + anim.name + "' needs a duration and keys");
+      auto same =
+          std::find_if(into.begin(), into.end(), [&](const Animation& x) { return x.name == anim.name; });
       if (same != into.end())
         *same = std::move(anim);
       else
@@ -262,33 +280,45 @@ std::vector<Armature> readRig(const fs::path& file, const std::string& origin) {
     arm.muzzle = a.attribute("muzzle").as_double();
     arm.weaponRoot = a.attribute("weaponRoot").as_bool();
     arm.bones = common;
-    const Bone& torso = arm.bones.front();
+    const auto find = [&](const char* bone) -> Bone& {
+      for (Bone& b : arm.bones)
+        if (b.name == bone) return b;
+      throw BuildError(origin, std::string("the rig needs a bone '") + bone + "'");
+    };
+    const Bone& torso = find("Torso");
+    Bone& upperR = find("ArmUpperR");
+    Bone& lowerR = find("ArmLowerR");
+    Bone& upperL = find("ArmUpperL");
+    Bone& lowerL = find("ArmLowerL");
+    find("LegUpperR");
+    find("LegUpperL");
     for (Bone& b : arm.bones) b.display = arm.partsPrefix + "/" + b.display;
     const Vec at = pair(a, "weaponAt", where);
-    Bone weapon{"Weapon", arm.weaponRoot ? "" : "Torso", a.attribute("weapon").value(),
-                {arm.weaponRoot ? at.x : at.x - torso.setup.x, arm.weaponRoot ? at.y : at.y - torso.setup.y, 0}};
-    const auto* r = &arm.bones[2];
-    const auto* l = &arm.bones[5];
-    arm.shoulderMid = {(r->setup.x + l->setup.x) / 2, (r->setup.y + l->setup.y) / 2};
+    Bone weapon{
+        "Weapon",
+        arm.weaponRoot ? "" : "Torso",
+        a.attribute("weapon").value(),
+        {arm.weaponRoot ? at.x : at.x - torso.setup.x, arm.weaponRoot ? at.y : at.y - torso.setup.y, 0}};
+    arm.shoulderMid = {(upperR.setup.x + upperL.setup.x) / 2, (upperR.setup.y + upperL.setup.y) / 2};
     if (arm.weaponRoot) {
       double angles[4] = {};
       if (std::sscanf(a.attribute("arms").value(), "%lf %lf %lf %lf", &angles[0], &angles[1], &angles[2],
                       &angles[3]) != 4)
         throw BuildError(where, "'arms' must be four angles: upper and lower right, upper and lower left");
-      arm.bones[2].setup.rotation = angles[0];
-      arm.bones[3].setup.rotation = angles[1];
-      arm.bones[5].setup.rotation = angles[2];
-      arm.bones[6].setup.rotation = angles[3];
+      upperR.setup.rotation = angles[0];
+      lowerR.setup.rotation = angles[1];
+      upperL.setup.rotation = angles[2];
+      lowerL.setup.rotation = angles[3];
     } else {
       // Bend the arms onto the grips: the far hand in front, the near hand behind.
       const Vec front = pair(a, "front", where), rear = pair(a, "rear", where);
       const Vec w{weapon.setup.x, weapon.setup.y};
-      const auto [ur, lr] = reach({r->setup.x, r->setup.y}, {w.x + front.x, w.y + front.y});
-      const auto [ul, ll] = reach({l->setup.x, l->setup.y}, {w.x + rear.x, w.y + rear.y});
-      arm.bones[2].setup.rotation = ur;
-      arm.bones[3].setup.rotation = lr;
-      arm.bones[5].setup.rotation = ul;
-      arm.bones[6].setup.rotation = ll;
+      const auto [ur, lr] = reach({upperR.setup.x, upperR.setup.y}, {w.x + front.x, w.y + front.y});
+      const auto [ul, ll] = reach({upperL.setup.x, upperL.setup.y}, {w.x + rear.x, w.y + rear.y});
+      upperR.setup.rotation = ur;
+      lowerR.setup.rotation = lr;
+      upperL.setup.rotation = ul;
+      lowerL.setup.rotation = ll;
     }
     arm.bones.push_back(weapon);
     if (auto carriage = a.attribute("carriage"))
@@ -326,8 +356,8 @@ std::string skeletonXml(const std::vector<Armature>& armatures, const std::map<s
       x << "/>\n";
     }
     for (const auto& name : arm.drawOrder)
-      x << "    <slot name=\"" << name << "\" bone=\"" << name << "\" display=\"" << xmlAttr(arm.bone(name)->display)
-        << "\"/>\n";
+      x << "    <slot name=\"" << name << "\" bone=\"" << name << "\" display=\""
+        << xmlAttr(arm.bone(name)->display) << "\"/>\n";
     // Every bone that any animation moves gets a timeline in each of them, so that no pose
     // depends on what the animation before it left behind.
     std::vector<std::vector<std::map<std::string, Local>>> perAnimation;
@@ -411,7 +441,7 @@ std::map<std::string, Vec> skinOffsets(const std::string& side, int level) {
 
 // Sheets for people: one figure (an armature, or a soldier re-skinned for a side, the enemy
 // mirrored as the game shows it) in the set-up/aim pose, at the first key of "static" and
-// "run" and at the last of "fall", with the body envelope, the origin and the muzzle marked.
+// "run" and at the peaks of the others, with the body envelope, the origin and the muzzle marked.
 struct Figure {
   const Armature* arm;
   std::string skin;  // "" or "Unit<n>" / "EnemyUnit<n>"
@@ -422,10 +452,13 @@ struct Figure {
 std::vector<std::uint8_t> poseSheet(const Figure& fig, const std::map<std::string, Pivot>& pivots,
                                     const std::map<std::string, const Sprite*>& sprites3x) {
   constexpr double kScale = 3;  // sheet px per skeleton px: the 3x pictures 1:1
-  constexpr int kCellW = 560, kCellH = 380;
-  const char* poses[] = {"aim", "static", "run", "fall"};
+  constexpr int kCellW = 460, kCellH = 380;
+  // (animation, key): "aim" stands for the set-up; -1 is the last key.
+  const std::pair<const char*, int> poses[] = {{"aim", 0},  {"static", 0},  {"run", 0}, {"run", 1},
+                                               {"move", 1}, {"release", 1}, {"hit", 1}, {"fall", -1}};
+  constexpr int kPoses = 8;
   const Armature& arm = *fig.arm;
-  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCellW * 4, kCellH);
+  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCellW * kPoses, kCellH);
   cairo_t* cr = cairo_create(sheet);
   cairo_set_source_rgb(cr, 0.62, 0.7, 0.78);
   cairo_paint(cr);
@@ -433,13 +466,17 @@ std::vector<std::uint8_t> poseSheet(const Figure& fig, const std::map<std::strin
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, 14);
 
-  for (int p = 0; p < 4; ++p) {
+  for (int p = 0; p < kPoses; ++p) {
     std::map<std::string, Local> deltas;
-    const std::string poseName = poses[p];
+    const std::string poseName = poses[p].first;
+    std::string label = poseName;
     if (poseName != "aim")
       for (const Animation& anim : arm.animations)
-        if (anim.name == poseName)
-          deltas = arm.deltas(poseName == "fall" ? anim.keys.back().pose : anim.keys.front().pose);
+        if (anim.name == poseName) {
+          const Key& key = poses[p].second < 0 ? anim.keys.back() : anim.keys.at(poses[p].second);
+          deltas = arm.deltas(key.pose);
+          label += " at " + num(key.t) + " s";
+        }
     std::map<std::string, std::string> display;
     if (!fig.skin.empty()) {
       const std::string side = fig.skin.starts_with("Enemy") ? "EnemyUnit" : "Unit";
@@ -456,7 +493,7 @@ std::vector<std::uint8_t> poseSheet(const Figure& fig, const std::map<std::strin
       display[b.name] = d;
     }
     const auto world = worldOf(arm, deltas);
-    const double ox = p * kCellW + (fig.mirrored ? kCellW - 190.0 : 190.0), oy = kCellH / 2.0 + 12;
+    const double ox = p * kCellW + (fig.mirrored ? kCellW - 150.0 : 150.0), oy = kCellH / 2.0 + 12;
     cairo_save(cr);
     cairo_translate(cr, ox, oy);
     cairo_scale(cr, fig.mirrored ? -kScale : kScale, kScale);
@@ -471,7 +508,8 @@ std::vector<std::uint8_t> poseSheet(const Figure& fig, const std::map<std::strin
       cairo_save(cr);
       cairo_translate(cr, w.x, w.y);
       cairo_rotate(cr, rad(w.rotation));
-      cairo_translate(cr, -pv->second.x + sp->second->trimLeft / 3.0, -pv->second.y + sp->second->trimTop / 3.0);
+      cairo_translate(cr, -pv->second.x + sp->second->trimLeft / 3.0,
+                      -pv->second.y + sp->second->trimTop / 3.0);
       cairo_scale(cr, 1 / 3.0, 1 / 3.0);
       cairo_set_source_surface(cr, surface, 0, 0);
       cairo_paint(cr);
@@ -503,14 +541,14 @@ std::vector<std::uint8_t> poseSheet(const Figure& fig, const std::map<std::strin
       const World& w = world.at("Weapon");
       cairo_set_source_rgba(cr, 1, 0, 0, 0.9);
       cairo_new_path(cr);
-      cairo_arc(cr, w.x + arm.muzzle * std::cos(rad(w.rotation)), w.y + arm.muzzle * std::sin(rad(w.rotation)), 1.2,
-                0, 2 * kPi);
+      cairo_arc(cr, w.x + arm.muzzle * std::cos(rad(w.rotation)),
+                w.y + arm.muzzle * std::sin(rad(w.rotation)), 1.2, 0, 2 * kPi);
       cairo_fill(cr);
     }
     cairo_restore(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_move_to(cr, p * kCellW + 8, 20);
-    const std::string label = arm.name + (fig.skin.empty() ? "" : " as " + fig.skin) + ": " + poseName;
+    label = arm.name + (fig.skin.empty() ? "" : " as " + fig.skin) + ": " + label;
     cairo_show_text(cr, label.c_str());
   }
   for (auto& [n, s] : surfaces) cairo_surface_destroy(s);
@@ -526,7 +564,8 @@ std::vector<Figure> figuresOf(const std::vector<Armature>& armatures) {
   for (const Armature& a : armatures) {
     const std::string shortName = a.name.substr(a.name.find('/') + 1);
     figures.push_back({&a, "", a.name == "Characters/Skarveth", shortName});
-    if (a.name.starts_with("Characters/Unit")) figures.push_back({&a, "Enemy" + shortName, true, "Enemy" + shortName});
+    if (a.name.starts_with("Characters/Unit"))
+      figures.push_back({&a, "Enemy" + shortName, true, "Enemy" + shortName});
   }
   return figures;
 }
@@ -576,7 +615,8 @@ void CharacterStage::run(BuildContext& ctx) {
       for (const Sprite* s : page) sprites3x[s->name] = s;
     const std::string bucket = std::to_string(b) + "x";
     try {
-      AtlasBuilder::build(ctx, page, "Characters/" + bucket, "Characters" + bucket, true, "Characters/" + bucket);
+      AtlasBuilder::build(ctx, page, "Characters/" + bucket, "Characters" + bucket, true,
+                          "Characters/" + bucket);
     } catch (const BuildError& e) {
       diag.error(e.what());
       return;
@@ -591,7 +631,8 @@ void CharacterStage::run(BuildContext& ctx) {
     for (const Armature& a : armatures)
       for (const Bone& b : a.bones)
         if (!pivots.count(b.display))
-          throw BuildError(origin, a.name + ": bone " + b.name + " shows '" + b.display + "', which no picture draws");
+          throw BuildError(
+              origin, a.name + ": bone " + b.name + " shows '" + b.display + "', which no picture draws");
     ctx.assets().write("Characters/skeleton.xml", skeletonXml(armatures, pivots), origin);
     ctx.recordBuilt("data:Characters/skeleton");
     for (const Figure& f : figuresOf(armatures))

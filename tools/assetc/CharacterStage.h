@@ -15,7 +15,6 @@ class CharacterStage : public Stage {
 public:
   std::string name() const override { return "characters"; }
   void run(BuildContext& ctx) override;
-
 };
 
 }  // namespace assetc

@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "engine/physics/PhysicsWorld.h"
+#include "game/control/Camera.h"
+#include "game/generic/BoneFactory.h"
+#include "game/generic/Pool.h"
 #include "game/generic/ShapeData.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
@@ -19,6 +23,17 @@ void registerBattleState() {
     return StateTriple{model, controller, view};
   };
   Assets::shapeDataHook = [] { ShapeData shapes; };
+}
+
+void resetBattleStatics() {
+  BoneFactory::dispose();
+  Pool::instance = nullptr;
+  GameModel::instance = nullptr;
+  GameView::instance = nullptr;
+  GameModel::world.reset();
+  Camera::ZOOM_IN_SCALE = Camera::ZOOM_IN_SCALE_ORIGINAL;
+  Camera::ZOOM_OUT_SCALE = Camera::ZOOM_OUT_SCALE_ORIGINAL;
+  ShapeData::reset();
 }
 
 }  // namespace quorrin

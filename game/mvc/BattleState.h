@@ -6,4 +6,7 @@ namespace quorrin {
 // build the shape tables. The application calls it once at start; calling it again does no harm.
 void registerBattleState();
 
+// Forgets every static the battle keeps (the end of a run, and between tests).
+void resetBattleStatics();
+
 }  // namespace quorrin

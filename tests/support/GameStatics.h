@@ -8,11 +8,11 @@
 #include "game/generic/GoogleServices.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
+#include "game/mvc/BattleState.h"
 #include "game/mvc/view/HeroView.h"
 #include "game/mvc/view/MainView.h"
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
-#include "game/generic/ShapeData.h"
 #include "game/utils/FileLogger.h"
 
 namespace gamestatics {
@@ -33,7 +33,7 @@ inline void resetGameStatics() {
   quorrin::MainView::loadHeroAssets = false;
   quorrin::HeroView::closeOverBattle = nullptr;
   quorrin::HeroView::hideBattleLoadingCircle = nullptr;
-  quorrin::ShapeData::reset();
+  quorrin::resetBattleStatics();
   quorrin::FileLogger::reset();
 }
 

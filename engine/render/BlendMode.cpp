@@ -38,7 +38,6 @@ BlendMode blendModeFromFactors(BlendFactor source, BlendFactor target) {
   if (source == F::SourceAlpha && target == F::OneMinusSourceAlpha) return BlendMode::Normal;
   if (source == F::SourceAlpha && target == F::One) return BlendMode::Add;
   if (source == F::One && target == F::Zero) return BlendMode::None;
-  if (source == F::Zero && target == F::OneMinusSourceAlpha) return BlendMode::Erase;
   return static_cast<BlendMode>(CUSTOM_FLAG | (static_cast<int>(source) << 4) | static_cast<int>(target));
 }
 

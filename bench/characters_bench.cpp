@@ -42,9 +42,9 @@ namespace {
 
 constexpr int ARMATURES = 25, EMITTERS = 20;
 constexpr double FRAME = 1.0 / 60.0;
-const char* const BONES[15] = {"Torso",     "Head",  "ArmUpperR", "ArmLowerR", "HandR",
-                               "ArmUpperL", "ArmLowerL", "HandL", "LegUpperR", "LegLowerR",
-                               "FootR",     "LegUpperL", "LegLowerL", "FootL", "Weapon"};
+const char* const BONES[15] = {"Torso",     "Head",      "ArmUpperR", "ArmLowerR", "HandR",
+                               "ArmUpperL", "ArmLowerL", "HandL",     "LegUpperR", "LegLowerR",
+                               "FootR",     "LegUpperL", "LegLowerL", "FootL",     "Weapon"};
 
 // A 15-bone rig in the characters' shape: a looping march and a one-shot release.
 std::string rigXml() {
@@ -53,14 +53,15 @@ std::string rigXml() {
   xml += "</textures><armature name=\"Characters/Unit1\">";
   for (int i = 0; i < 15; ++i) {
     const char* parent = i == 0 ? "" : (i < 8 || i == 14 ? "Torso" : (i % 3 == 2 ? "Torso" : BONES[i - 1]));
-    xml += "<bone name=\"" + std::string(BONES[i]) + "\" parent=\"" + parent + "\" x=\"" + std::to_string(i % 5 - 2) +
-           "\" y=\"" + std::to_string(i * 3 - 20) + "\"/>";
+    xml += "<bone name=\"" + std::string(BONES[i]) + "\" parent=\"" + parent + "\" x=\"" +
+           std::to_string(i % 5 - 2) + "\" y=\"" + std::to_string(i * 3 - 20) + "\"/>";
   }
   for (const char* b : BONES)
     xml += "<slot name=\"" + std::string(b) + "\" bone=\"" + b + "\" display=\"" + b + "\"/>";
   for (const char* anim : {"run", "release"}) {
     const bool loop = std::string(anim) == "run";
-    xml += "<animation name=\"" + std::string(anim) + "\" duration=\"0.6\" loop=\"" + (loop ? "true" : "false") + "\">";
+    xml += "<animation name=\"" + std::string(anim) + "\" duration=\"0.6\" loop=\"" +
+           (loop ? "true" : "false") + "\">";
     for (const char* b : BONES)
       xml += "<timeline bone=\"" + std::string(b) +
              "\"><key t=\"0\" rotation=\"-20\" ease=\"easeInOut\"/><key t=\"0.3\" rotation=\"20\" y=\"2\" "
@@ -131,7 +132,8 @@ struct Scene {
     // Every emitter bursts again once it has played out; every so often a unit shoots.
     for (auto& e : emitters)
       if (!e->isEmitting() && e->numParticles() == 0) e->start(0.1);
-    if (shoot && frame % 30 == 0) armatures[static_cast<std::size_t>(frame / 30 % ARMATURES)]->play("release");
+    if (shoot && frame % 30 == 0)
+      armatures[static_cast<std::size_t>(frame / 30 % ARMATURES)]->play("release");
     clock.advanceTime(FRAME);
     juggler.advanceTime(FRAME);
     painter.beginFrame(0x203040);

@@ -25,7 +25,8 @@ public:
     if (offset >= 0) {
       std::size_t end = std::min(static_cast<std::size_t>(offset), xml_.size());
       where = "line " +
-              std::to_string(1 + std::count(xml_.begin(), xml_.begin() + static_cast<std::ptrdiff_t>(end), '\n')) +
+              std::to_string(
+                  1 + std::count(xml_.begin(), xml_.begin() + static_cast<std::ptrdiff_t>(end), '\n')) +
               ": ";
     }
     throw std::runtime_error("cannot read particle configuration '" + source_ + "': " + where + what);
@@ -60,8 +61,8 @@ public:
     double v = value(element, 0.0);
     BlendFactor out;
     if (v < 0.0 || v != std::floor(v) || v > 0xFFFF || !blendFactorFromGl(static_cast<std::uint32_t>(v), out))
-      failAt(node.offset_debug(),
-             std::string("<") + element + "> is not a blend factor: '" + node.attribute("value").value() + "'");
+      failAt(node.offset_debug(), std::string("<") + element + "> is not a blend factor: '" +
+                                      node.attribute("value").value() + "'");
     return out;
   }
 
@@ -86,7 +87,8 @@ ParticleConfig ParticleConfig::parse(const std::string& xml, const std::string& 
 
   ParticleConfig c;
   const double type = r.value("emitterType", 0.0);
-  if (type != 0.0 && type != 1.0) r.failAt(r.node("emitterType").offset_debug(), "emitterType must be 0 or 1");
+  if (type != 0.0 && type != 1.0)
+    r.failAt(r.node("emitterType").offset_debug(), "emitterType must be 0 or 1");
   c.type = type == 0.0 ? Type::Gravity : Type::Radial;
   const double maxParticles = r.value("maxParticles", c.maxParticles);
   if (maxParticles < 0.0 || maxParticles > MAX_PARTICLES_LIMIT)

@@ -114,7 +114,8 @@ void ParticleSystem::spawn() {
   const ParticleColor from = pick(c.startColor, c.startColorVariance);
   const ParticleColor to = pick(c.finishColor, c.finishColorVariance);
   p.color = from;
-  p.colorDelta = {(to.r - from.r) / life, (to.g - from.g) / life, (to.b - from.b) / life, (to.a - from.a) / life};
+  p.colorDelta = {(to.r - from.r) / life, (to.g - from.g) / life, (to.b - from.b) / life,
+                  (to.a - from.a) / life};
 }
 
 void ParticleSystem::move(Particle& p, double dt) const {
@@ -203,7 +204,8 @@ void ParticleSystem::render(Painter& painter) {
     const double hw = p.size / 2.0, hh = hw * aspect;
     const double cs = std::cos(p.rotation), sn = std::sin(p.rotation);
     const double cx[4] = {-hw, hw, -hw, hw}, cy[4] = {-hh, -hh, hh, hh};
-    const std::uint8_t r = toByte(p.color.r), g = toByte(p.color.g), b = toByte(p.color.b), a = toByte(p.color.a);
+    const std::uint8_t r = toByte(p.color.r), g = toByte(p.color.g), b = toByte(p.color.b),
+                       a = toByte(p.color.a);
     Vertex* v = &vertices_[static_cast<std::size_t>(drawn) * 4];
     for (int k = 0; k < 4; ++k) {
       v[k].x = static_cast<float>(p.x + cx[k] * cs - cy[k] * sn);
@@ -220,8 +222,8 @@ void ParticleSystem::render(Painter& painter) {
   if (drawn == 0) return;
   // The configuration's factors, not the display's own mode (which the caller's state pops).
   painter.state().blendMode = particleBlend_;
-  painter.drawTriangles(texture_.get(), vertices_.data(), static_cast<std::size_t>(drawn) * 4, indices_.data(),
-                        static_cast<std::size_t>(drawn) * 6);
+  painter.drawTriangles(texture_.get(), vertices_.data(), static_cast<std::size_t>(drawn) * 4,
+                        indices_.data(), static_cast<std::size_t>(drawn) * 6);
 }
 
 }  // namespace engine

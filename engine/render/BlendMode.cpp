@@ -64,10 +64,10 @@ bool blendFactorFromGl(std::uint32_t glValue, BlendFactor& out) {
   }
   // GL_SRC_COLOR 0x300 .. GL_ONE_MINUS_DST_COLOR 0x307, in the order of BlendFactor.
   if (glValue < 0x300 || glValue > 0x307) return false;
-  static constexpr BlendFactor ORDER[8] = {
-      BlendFactor::SourceColor, BlendFactor::OneMinusSourceColor, BlendFactor::SourceAlpha,
-      BlendFactor::OneMinusSourceAlpha, BlendFactor::TargetAlpha, BlendFactor::OneMinusTargetAlpha,
-      BlendFactor::TargetColor, BlendFactor::OneMinusTargetColor};
+  static constexpr BlendFactor ORDER[8] = {BlendFactor::SourceColor, BlendFactor::OneMinusSourceColor,
+                                           BlendFactor::SourceAlpha, BlendFactor::OneMinusSourceAlpha,
+                                           BlendFactor::TargetAlpha, BlendFactor::OneMinusTargetAlpha,
+                                           BlendFactor::TargetColor, BlendFactor::OneMinusTargetColor};
   out = ORDER[glValue - 0x300];
   return true;
 }

@@ -61,7 +61,8 @@ TEST_F(BlendFactorScene, TheRasteriserHonoursEveryPair) {
     painter->beginFrame(0);
     root.renderWithState(*painter);
     painter->endFrame();
-    EXPECT_TRUE(pixelIs(frame(), 5, 5, c.expected)) << static_cast<int>(c.source) << "," << static_cast<int>(c.target);
+    EXPECT_TRUE(pixelIs(frame(), 5, 5, c.expected))
+        << static_cast<int>(c.source) << "," << static_cast<int>(c.target);
   }
 }
 
@@ -93,7 +94,7 @@ TEST(ParticleBlendSdl, CustomPairsDrawOrFallBackToTheNearestMode) {
       return out.pixel(5, 5);
     };
     const std::uint32_t added = drawWith(blendModeFromFactors(F::One, F::One));
-    EXPECT_GE(added >> 24, 0xBEu);                  // red added to the grey
+    EXPECT_GE(added >> 24, 0xBEu);                    // red added to the grey
     EXPECT_NEAR(int((added >> 16) & 0xFF), 0x40, 3);  // green kept
     const std::uint32_t blended = drawWith(blendModeFromFactors(F::One, F::OneMinusSourceAlpha));
     EXPECT_NEAR(int((blended >> 16) & 0xFF), 0x20, 3);  // the grey shows through

@@ -32,7 +32,8 @@ double middle() { return 0.5; }
 
 class ParticleTest : public rendertest::HeadlessScene {
 protected:
-  std::shared_ptr<ParticleSystem> make(const ParticleConfig& config, std::shared_ptr<Texture> texture = nullptr) {
+  std::shared_ptr<ParticleSystem> make(const ParticleConfig& config,
+                                       std::shared_ptr<Texture> texture = nullptr) {
     if (!texture) texture = Texture::empty(4, 4, 1.0, 0xFFFFFFFF, backend.get());
     auto fx = std::make_shared<ParticleSystem>(config, std::move(texture));
     fx->setRandom(middle);
@@ -190,7 +191,8 @@ TEST_F(ParticleTest, AllParticlesGoOutInOneDrawCall) {
 }
 
 TEST(ParticleConfig, ReadsTheEditorFormat) {
-  ParticleConfig c = ParticleConfig::parse(rendertest::readText(rendertest::dataPath("particles/burst.pex")), "burst.pex");
+  ParticleConfig c =
+      ParticleConfig::parse(rendertest::readText(rendertest::dataPath("particles/burst.pex")), "burst.pex");
   EXPECT_EQ(c.type, ParticleConfig::Type::Gravity);
   EXPECT_EQ(c.maxParticles, 10);
   EXPECT_DOUBLE_EQ(c.speed, 10);
@@ -201,7 +203,8 @@ TEST(ParticleConfig, ReadsTheEditorFormat) {
   EXPECT_DOUBLE_EQ(c.emissionRate(), 10);
   EXPECT_EQ(c.blendMode(), BlendMode::Normal);
 
-  ParticleConfig r = ParticleConfig::parse(rendertest::readText(rendertest::dataPath("particles/radial.pex")), "radial.pex");
+  ParticleConfig r =
+      ParticleConfig::parse(rendertest::readText(rendertest::dataPath("particles/radial.pex")), "radial.pex");
   EXPECT_EQ(r.type, ParticleConfig::Type::Radial);
   EXPECT_DOUBLE_EQ(r.maxRadius, 20);
   EXPECT_DOUBLE_EQ(r.rotatePerSecond, 45);
@@ -214,10 +217,14 @@ TEST(ParticleConfig, MalformedConfigurationsNameTheFile) {
     const char* xml;
     const char* fault;
   } cases[] = {
-      {"<particleEmitterConfig>\n<speed value=\"fast\"/>\n</particleEmitterConfig>", "line 2: <speed> has a bad value 'fast'"},
-      {"<particleEmitterConfig>\n<blendFuncSource value=\"7\"/>\n</particleEmitterConfig>", "not a blend factor: '7'"},
-      {"<particleEmitterConfig><maxParticles value=\"1e9\"/></particleEmitterConfig>", "maxParticles must be"},
-      {"<particleEmitterConfig><emitterType value=\"2\"/></particleEmitterConfig>", "emitterType must be 0 or 1"},
+      {"<particleEmitterConfig>\n<speed value=\"fast\"/>\n</particleEmitterConfig>",
+       "line 2: <speed> has a bad value 'fast'"},
+      {"<particleEmitterConfig>\n<blendFuncSource value=\"7\"/>\n</particleEmitterConfig>",
+       "not a blend factor: '7'"},
+      {"<particleEmitterConfig><maxParticles value=\"1e9\"/></particleEmitterConfig>",
+       "maxParticles must be"},
+      {"<particleEmitterConfig><emitterType value=\"2\"/></particleEmitterConfig>",
+       "emitterType must be 0 or 1"},
       {"<particleEmitterConfig><startColor red=\"x\"/></particleEmitterConfig>", "bad red 'x'"},
       {"<emitter/>", "no <particleEmitterConfig>"},
       {"<particleEmitterConfig>\n<speed value=\"1\">\n</particleEmitterConfig>", "line 3"},

@@ -62,10 +62,14 @@ constexpr double DEG = std::numbers::pi / 180.0;
 // Reads one document, naming the file and the line in every error.
 class Reader {
 public:
-  Reader(const std::string& xml, const std::string& source) : xml_(xml), source_(source) {}
+  // Without the text (a document parsed elsewhere) faults are placed by byte offset.
+  Reader(const std::string* xml, const std::string& source) : xml_(xml), source_(source) {}
 
   [[noreturn]] void failAt(std::ptrdiff_t offset, const std::string& what) const {
-    std::string where = offset >= 0 ? "line " + std::to_string(lineOf(offset)) + ": " : "";
+    std::string where;
+    if (offset >= 0)
+      where =
+          xml_ ? "line " + std::to_string(lineOf(offset)) + ": " : "offset " + std::to_string(offset) + ": ";
     throw std::runtime_error("cannot read skeleton '" + source_ + "': " + where + what);
   }
   [[noreturn]] void fail(const pugi::xml_node& node, const std::string& what) const {
@@ -102,12 +106,12 @@ public:
 
 private:
   int lineOf(std::ptrdiff_t offset) const {
-    std::size_t end = std::min(static_cast<std::size_t>(offset), xml_.size());
+    std::size_t end = std::min(static_cast<std::size_t>(offset), xml_->size());
     return 1 +
-           static_cast<int>(std::count(xml_.begin(), xml_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+           static_cast<int>(std::count(xml_->begin(), xml_->begin() + static_cast<std::ptrdiff_t>(end), '\n'));
   }
 
-  const std::string& xml_;
+  const std::string* xml_;
   const std::string& source_;
 };
 
@@ -229,10 +233,20 @@ void readArmature(const Reader& r, const pugi::xml_node& node, SkeletonData& dat
 }  // namespace
 
 std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& xml, const std::string& sourceName) {
-  Reader r(xml, sourceName);
   pugi::xml_document doc;
   pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
-  if (!result) r.failAt(result.offset, result.description());
+  if (!result) Reader(&xml, sourceName).failAt(result.offset, result.description());
+  return read(doc, &xml, sourceName);
+}
+
+std::shared_ptr<SkeletonData> SkeletonData::fromDocument(const pugi::xml_document& doc,
+                                                         const std::string& sourceName) {
+  return read(doc, nullptr, sourceName);
+}
+
+std::shared_ptr<SkeletonData> SkeletonData::read(const pugi::xml_document& doc, const std::string* xml,
+                                                 const std::string& sourceName) {
+  Reader r(xml, sourceName);
   pugi::xml_node root = doc.child("skeleton");
   if (!root) r.failAt(-1, "no <skeleton> element");
   auto data = std::make_shared<SkeletonData>();

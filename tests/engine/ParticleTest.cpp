@@ -5,6 +5,8 @@
 #include <numbers>
 #include <string>
 
+#include <pugixml.hpp>
+
 #include "RenderTestSupport.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
@@ -210,6 +212,10 @@ TEST(ParticleConfig, ReadsTheEditorFormat) {
   EXPECT_DOUBLE_EQ(r.rotatePerSecond, 45);
   EXPECT_DOUBLE_EQ(r.startColor.g, 0.5);
   EXPECT_EQ(r.blendMode(), BlendMode::Add);  // 0x302 written in hex, then 1
+
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(rendertest::dataPath("particles/radial.pex").c_str()));
+  EXPECT_DOUBLE_EQ(ParticleConfig::fromDocument(doc, "radial").maxRadius, 20);
 }
 
 TEST(ParticleConfig, MalformedConfigurationsNameTheFile) {
@@ -229,6 +235,10 @@ TEST(ParticleConfig, MalformedConfigurationsNameTheFile) {
       {"<emitter/>", "no <particleEmitterConfig>"},
       {"<particleEmitterConfig>\n<speed value=\"1\">\n</particleEmitterConfig>", "line 3"},
   };
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string("<particleEmitterConfig><speed value=\"fast\"/></particleEmitterConfig>"));
+  EXPECT_NE(errorOf([&] { ParticleConfig::fromDocument(doc, "doc"); }).find("'doc': offset "),
+            std::string::npos);
   for (const Case& c : cases) {
     std::string error = errorOf([&] { ParticleConfig::parse(c.xml, "fx.pex"); });
     EXPECT_EQ(error.rfind("cannot read particle configuration 'fx.pex': ", 0), 0u) << error;

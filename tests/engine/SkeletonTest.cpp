@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "RenderTestSupport.h"
 #include "engine/display/Image.h"
 #include "engine/display/Sprite.h"

@@ -16,7 +16,11 @@ constexpr double DEG = std::numbers::pi / 180.0;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-std::uint8_t toByte(double v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0)); }
+// A colour the game set to NaN draws as 0 rather than as whatever the cast makes of it.
+std::uint8_t toByte(double v) {
+  if (!(v > 0.0)) return 0;
+  return v >= 1.0 ? 255 : static_cast<std::uint8_t>(std::lround(v * 255.0));
+}
 
 const std::shared_ptr<Texture>& checked(const std::shared_ptr<Texture>& texture) {
   if (!texture) throw std::invalid_argument("ParticleSystem: the texture is null");

@@ -147,6 +147,13 @@ TEST_F(ParticleTest, TheGameSetsTheEmitAngleAndTheColours) {
   Bitmap f = drawOverGrey(fx);
   EXPECT_TRUE(pixelIs(f, 12, 20, 0xFF0000FF));
   EXPECT_TRUE(pixelIs(f, 20, 20, 0x404040FF));
+
+  // A NaN channel draws as 0.
+  fx->setStartColor({std::nan(""), 1, 0, 1});
+  fx->setEndColor({std::nan(""), 1, 0, 1});
+  fx->start(0.125);
+  fx->advanceTime(0.125);
+  EXPECT_TRUE(pixelIs(drawOverGrey(fx), 20, 20, 0x00FF00FF));
 }
 
 TEST_F(ParticleTest, DrawsWithItsBlendFactorsWhateverTheDisplayModeSays) {

@@ -224,6 +224,8 @@ TEST_F(SkeletonTest, SkinsTintsMirroringAndTheAimingNode) {
   clock.advanceTime(0.5);
   EXPECT_NEAR(armature->bone("Arm")->globalX(), 15.0, 1e-9);
   EXPECT_NEAR(armature->bone("Arm")->globalY(), 14.0, 1e-9);
+  root->setNodeRotation(std::nan(""));  // a NaN from physics leaves the node as it was
+  EXPECT_DOUBLE_EQ(root->nodeRotation(), std::numbers::pi / 2);
   root->setNodeRotation(0);
   root->setNodeX(-1);
   clock.advanceTime(0.0);

@@ -17,15 +17,19 @@ namespace {
 
 class Reader {
 public:
-  Reader(const std::string& xml, const std::string& source, pugi::xml_node root)
+  // Without the text (a document parsed elsewhere) faults are placed by byte offset.
+  Reader(const std::string* xml, const std::string& source, pugi::xml_node root)
       : xml_(xml), source_(source), root_(root) {}
 
   [[noreturn]] void failAt(std::ptrdiff_t offset, const std::string& what) const {
     std::string where;
-    if (offset >= 0) {
-      std::size_t end = std::min(static_cast<std::size_t>(offset), xml_.size());
+    if (offset >= 0 && !xml_) {
+      where = "offset " + std::to_string(offset) + ": ";
+    } else if (offset >= 0) {
+      std::size_t end = std::min(static_cast<std::size_t>(offset), xml_->size());
       where = "line " +
-              std::to_string(1 + std::count(xml_.begin(), xml_.begin() + static_cast<std::ptrdiff_t>(end), '\n')) +
+              std::to_string(
+                  1 + std::count(xml_->begin(), xml_->begin() + static_cast<std::ptrdiff_t>(end), '\n')) +
               ": ";
     }
     throw std::runtime_error("cannot read particle configuration '" + source_ + "': " + where + what);
@@ -60,15 +64,15 @@ public:
     double v = value(element, 0.0);
     BlendFactor out;
     if (v < 0.0 || v != std::floor(v) || v > 0xFFFF || !blendFactorFromGl(static_cast<std::uint32_t>(v), out))
-      failAt(node.offset_debug(),
-             std::string("<") + element + "> is not a blend factor: '" + node.attribute("value").value() + "'");
+      failAt(node.offset_debug(), std::string("<") + element + "> is not a blend factor: '" +
+                                      node.attribute("value").value() + "'");
     return out;
   }
 
   pugi::xml_node node(const char* element) const { return root_.child(element); }
 
 private:
-  const std::string& xml_;
+  const std::string* xml_;
   const std::string& source_;
   pugi::xml_node root_;
 };
@@ -78,15 +82,24 @@ private:
 ParticleConfig ParticleConfig::parse(const std::string& xml, const std::string& sourceName) {
   pugi::xml_document doc;
   pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
-  Reader probe(xml, sourceName, {});
-  if (!result) probe.failAt(result.offset, result.description());
+  if (!result) Reader(&xml, sourceName, {}).failAt(result.offset, result.description());
+  return read(doc, &xml, sourceName);
+}
+
+ParticleConfig ParticleConfig::fromDocument(const pugi::xml_document& doc, const std::string& sourceName) {
+  return read(doc, nullptr, sourceName);
+}
+
+ParticleConfig ParticleConfig::read(const pugi::xml_document& doc, const std::string* xml,
+                                    const std::string& sourceName) {
   pugi::xml_node root = doc.child("particleEmitterConfig");
-  if (!root) probe.failAt(-1, "no <particleEmitterConfig> element");
+  if (!root) Reader(xml, sourceName, {}).failAt(-1, "no <particleEmitterConfig> element");
   Reader r(xml, sourceName, root);
 
   ParticleConfig c;
   const double type = r.value("emitterType", 0.0);
-  if (type != 0.0 && type != 1.0) r.failAt(r.node("emitterType").offset_debug(), "emitterType must be 0 or 1");
+  if (type != 0.0 && type != 1.0)
+    r.failAt(r.node("emitterType").offset_debug(), "emitterType must be 0 or 1");
   c.type = type == 0.0 ? Type::Gravity : Type::Radial;
   const double maxParticles = r.value("maxParticles", c.maxParticles);
   if (maxParticles < 0.0 || maxParticles > MAX_PARTICLES_LIMIT)

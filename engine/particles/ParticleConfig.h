@@ -19,6 +19,10 @@
 
 #include "engine/render/BlendMode.h"
 
+namespace pugi {
+class xml_document;
+}
+
 namespace engine {
 
 struct ParticleColor {
@@ -58,6 +62,13 @@ struct ParticleConfig {
   BlendMode blendMode() const { return blendModeFromFactors(blendSource, blendDestination); }
 
   static ParticleConfig parse(const std::string& xml, const std::string& sourceName);
+  // A document already parsed (an asset manager's XML): faults are placed by byte
+  // offset, since the text is gone.
+  static ParticleConfig fromDocument(const pugi::xml_document& doc, const std::string& sourceName);
+
+private:
+  static ParticleConfig read(const pugi::xml_document& doc, const std::string* xml,
+                             const std::string& sourceName);
 };
 
 }  // namespace engine

@@ -16,7 +16,11 @@ constexpr double DEG = std::numbers::pi / 180.0;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-std::uint8_t toByte(double v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0)); }
+// A colour the game set to NaN draws as 0 rather than as whatever the cast makes of it.
+std::uint8_t toByte(double v) {
+  if (!(v > 0.0)) return 0;
+  return v >= 1.0 ? 255 : static_cast<std::uint8_t>(std::lround(v * 255.0));
+}
 
 const std::shared_ptr<Texture>& checked(const std::shared_ptr<Texture>& texture) {
   if (!texture) throw std::invalid_argument("ParticleSystem: the texture is null");
@@ -114,7 +118,8 @@ void ParticleSystem::spawn() {
   const ParticleColor from = pick(c.startColor, c.startColorVariance);
   const ParticleColor to = pick(c.finishColor, c.finishColorVariance);
   p.color = from;
-  p.colorDelta = {(to.r - from.r) / life, (to.g - from.g) / life, (to.b - from.b) / life, (to.a - from.a) / life};
+  p.colorDelta = {(to.r - from.r) / life, (to.g - from.g) / life, (to.b - from.b) / life,
+                  (to.a - from.a) / life};
 }
 
 void ParticleSystem::move(Particle& p, double dt) const {
@@ -203,7 +208,8 @@ void ParticleSystem::render(Painter& painter) {
     const double hw = p.size / 2.0, hh = hw * aspect;
     const double cs = std::cos(p.rotation), sn = std::sin(p.rotation);
     const double cx[4] = {-hw, hw, -hw, hw}, cy[4] = {-hh, -hh, hh, hh};
-    const std::uint8_t r = toByte(p.color.r), g = toByte(p.color.g), b = toByte(p.color.b), a = toByte(p.color.a);
+    const std::uint8_t r = toByte(p.color.r), g = toByte(p.color.g), b = toByte(p.color.b),
+                       a = toByte(p.color.a);
     Vertex* v = &vertices_[static_cast<std::size_t>(drawn) * 4];
     for (int k = 0; k < 4; ++k) {
       v[k].x = static_cast<float>(p.x + cx[k] * cs - cy[k] * sn);
@@ -220,8 +226,8 @@ void ParticleSystem::render(Painter& painter) {
   if (drawn == 0) return;
   // The configuration's factors, not the display's own mode (which the caller's state pops).
   painter.state().blendMode = particleBlend_;
-  painter.drawTriangles(texture_.get(), vertices_.data(), static_cast<std::size_t>(drawn) * 4, indices_.data(),
-                        static_cast<std::size_t>(drawn) * 6);
+  painter.drawTriangles(texture_.get(), vertices_.data(), static_cast<std::size_t>(drawn) * 4,
+                        indices_.data(), static_cast<std::size_t>(drawn) * 6);
 }
 
 }  // namespace engine

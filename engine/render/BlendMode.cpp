@@ -38,7 +38,6 @@ BlendMode blendModeFromFactors(BlendFactor source, BlendFactor target) {
   if (source == F::SourceAlpha && target == F::OneMinusSourceAlpha) return BlendMode::Normal;
   if (source == F::SourceAlpha && target == F::One) return BlendMode::Add;
   if (source == F::One && target == F::Zero) return BlendMode::None;
-  if (source == F::Zero && target == F::OneMinusSourceAlpha) return BlendMode::Erase;
   return static_cast<BlendMode>(CUSTOM_FLAG | (static_cast<int>(source) << 4) | static_cast<int>(target));
 }
 
@@ -65,10 +64,10 @@ bool blendFactorFromGl(std::uint32_t glValue, BlendFactor& out) {
   }
   // GL_SRC_COLOR 0x300 .. GL_ONE_MINUS_DST_COLOR 0x307, in the order of BlendFactor.
   if (glValue < 0x300 || glValue > 0x307) return false;
-  static constexpr BlendFactor ORDER[8] = {
-      BlendFactor::SourceColor, BlendFactor::OneMinusSourceColor, BlendFactor::SourceAlpha,
-      BlendFactor::OneMinusSourceAlpha, BlendFactor::TargetAlpha, BlendFactor::OneMinusTargetAlpha,
-      BlendFactor::TargetColor, BlendFactor::OneMinusTargetColor};
+  static constexpr BlendFactor ORDER[8] = {BlendFactor::SourceColor, BlendFactor::OneMinusSourceColor,
+                                           BlendFactor::SourceAlpha, BlendFactor::OneMinusSourceAlpha,
+                                           BlendFactor::TargetAlpha, BlendFactor::OneMinusTargetAlpha,
+                                           BlendFactor::TargetColor, BlendFactor::OneMinusTargetColor};
   out = ORDER[glValue - 0x300];
   return true;
 }

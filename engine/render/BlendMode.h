@@ -14,8 +14,8 @@ BlendMode blendModeFromName(const std::string& name);  // unknown names give Nor
 const char* blendModeName(BlendMode mode);             // "custom" for a factor pair
 
 // The factors of c = source * sourceFactor + target * targetFactor, on straight
-// (not premultiplied) source colours, as OpenGL's glBlendFunc takes them; the same
-// factors apply to alpha.
+// (not premultiplied) source colours, as OpenGL's glBlendFunc takes them. The target's
+// alpha composes as "over" (a + da * (1 - a)), so an opaque target stays opaque.
 enum class BlendFactor : std::uint8_t {
   Zero,
   One,
@@ -30,8 +30,8 @@ enum class BlendFactor : std::uint8_t {
 };
 
 // A pair that one of the named modes draws gives that mode ((source alpha, one minus
-// source alpha) is Normal, (source alpha, one) Add, (one, zero) None, (zero, one minus
-// source alpha) Erase); any other pair gives a custom mode that carries the factors.
+// source alpha) is Normal, (source alpha, one) Add, (one, zero) None); any other pair
+// gives a custom mode that carries the factors.
 BlendMode blendModeFromFactors(BlendFactor source, BlendFactor target);
 bool isCustomBlendMode(BlendMode mode);
 // The factors of a custom mode (those of Normal for any other mode).

@@ -42,7 +42,9 @@ SDL_BlendFactor sdlFactor(BlendFactor f) {
 SDL_BlendMode customMode(BlendMode mode) {
   if (isCustomBlendMode(mode)) {
     SDL_BlendFactor src = sdlFactor(sourceFactor(mode)), dst = sdlFactor(targetFactor(mode));
-    return SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, src, dst, SDL_BLENDOPERATION_ADD);
+    // Alpha composes as "over", as the software rasteriser does.
+    return SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
   }
   switch (mode) {
     case BlendMode::Screen:

@@ -122,8 +122,8 @@ void blendCustom(std::uint8_t* d, Premul s, BlendMode mode) {
     int v = mul255(sc, factorValue(fs, sc, sa, dc, da)) + mul255(dc, factorValue(fd, sc, sa, dc, da));
     d[c] = static_cast<std::uint8_t>(std::min(255, v));
   }
-  int a = mul255(sa, factorValue(fs, sa, sa, da, da)) + mul255(da, factorValue(fd, sa, sa, da, da));
-  d[3] = static_cast<std::uint8_t>(std::min(255, a));
+  // Coverage composes as "over" whatever the colour factors, so an opaque target stays opaque.
+  d[3] = static_cast<std::uint8_t>(std::min(255, sa + mul255(da, 255 - sa)));
 }
 
 // Whether a fully transparent source leaves the target as it is under `mode`.

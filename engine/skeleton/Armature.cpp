@@ -17,12 +17,17 @@ Matrix localMatrix(double x, double y, double rotation, double scaleX, double sc
   return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
 }
 
-std::uint8_t channel(std::uint32_t color, int shift) { return static_cast<std::uint8_t>((color >> shift) & 0xFF); }
+std::uint8_t channel(std::uint32_t color, int shift) {
+  return static_cast<std::uint8_t>((color >> shift) & 0xFF);
+}
 }  // namespace
 
 Armature::Armature(std::shared_ptr<const SkeletonData> data, const ArmatureData& rig,
                    std::vector<std::shared_ptr<Texture>> textures, const std::vector<Point>& pivots)
-    : data_(std::move(data)), rig_(&rig), bones_(rig.bones.size()), slots_(rig.slots.size()),
+    : data_(std::move(data)),
+      rig_(&rig),
+      bones_(rig.bones.size()),
+      slots_(rig.slots.size()),
       display_(std::make_shared<ArmatureDisplay>(static_cast<int>(rig.slots.size()))) {
   if (textures.size() != rig.slots.size() || pivots.size() != rig.slots.size())
     throw std::invalid_argument("Armature: one texture and one pivot per slot");

@@ -74,7 +74,8 @@ private:
   // The clock moves every armature first and dispatches their completions after.
   void step(double seconds);
   void dispatchPendingComplete();
-  void sampleBone(std::size_t bone, double& x, double& y, double& rotation, double& scaleX, double& scaleY) const;
+  void sampleBone(std::size_t bone, double& x, double& y, double& rotation, double& scaleX,
+                  double& scaleY) const;
   void updateSlotGeometry(Slot& slot);
 
   std::shared_ptr<const SkeletonData> data_;

@@ -17,7 +17,8 @@ const std::uint16_t* quadIndices() {
     for (std::size_t q = 0; q < MAX_QUADS; ++q) {
       const auto base = static_cast<std::uint16_t>(q * 4);
       const std::uint16_t quad[6] = {0, 1, 2, 1, 3, 2};
-      for (int i = 0; i < 6; ++i) out[q * 6 + static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(base + quad[i]);
+      for (int i = 0; i < 6; ++i)
+        out[q * 6 + static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(base + quad[i]);
     }
     return out;
   }();
@@ -26,7 +27,8 @@ const std::uint16_t* quadIndices() {
 }  // namespace
 
 ArmatureDisplay::ArmatureDisplay(int slotCount)
-    : vertices_(static_cast<std::size_t>(slotCount) * 4), textures_(static_cast<std::size_t>(slotCount), nullptr),
+    : vertices_(static_cast<std::size_t>(slotCount) * 4),
+      textures_(static_cast<std::size_t>(slotCount), nullptr),
       keep_(static_cast<std::size_t>(slotCount)) {
   quadIndices();
 }

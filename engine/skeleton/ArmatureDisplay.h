@@ -24,8 +24,8 @@ public:
 
 private:
   friend class Armature;
-  std::vector<Vertex> vertices_;            // four per slot: top-left, top-right, bottom-left, bottom-right
-  std::vector<const Texture*> textures_;    // per slot; null hides it
+  std::vector<Vertex> vertices_;          // four per slot: top-left, top-right, bottom-left, bottom-right
+  std::vector<const Texture*> textures_;  // per slot; null hides it
   std::vector<std::shared_ptr<Texture>> keep_;  // keeps the slots' textures alive
 };
 

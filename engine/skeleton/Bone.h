@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "engine/geom/Geom.h"
@@ -20,9 +21,16 @@ public:
   double nodeX() const { return nodeX_; }
   double nodeY() const { return nodeY_; }
   double nodeRotation() const { return nodeRotation_; }
-  void setNodeX(double x) { nodeX_ = x; }
-  void setNodeY(double y) { nodeY_ = y; }
-  void setNodeRotation(double radians) { nodeRotation_ = radians; }
+  // Values that are not finite (a NaN from physics) are ignored.
+  void setNodeX(double x) {
+    if (std::isfinite(x)) nodeX_ = x;
+  }
+  void setNodeY(double y) {
+    if (std::isfinite(y)) nodeY_ = y;
+  }
+  void setNodeRotation(double radians) {
+    if (std::isfinite(radians)) nodeRotation_ = radians;
+  }
 
   // The bone's origin and its transform in the armature's space.
   double globalX() const { return world_.tx; }

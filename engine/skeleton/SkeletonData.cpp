@@ -62,10 +62,14 @@ constexpr double DEG = std::numbers::pi / 180.0;
 // Reads one document, naming the file and the line in every error.
 class Reader {
 public:
-  Reader(const std::string& xml, const std::string& source) : xml_(xml), source_(source) {}
+  // Without the text (a document parsed elsewhere) faults are placed by byte offset.
+  Reader(const std::string* xml, const std::string& source) : xml_(xml), source_(source) {}
 
   [[noreturn]] void failAt(std::ptrdiff_t offset, const std::string& what) const {
-    std::string where = offset >= 0 ? "line " + std::to_string(lineOf(offset)) + ": " : "";
+    std::string where;
+    if (offset >= 0)
+      where =
+          xml_ ? "line " + std::to_string(lineOf(offset)) + ": " : "offset " + std::to_string(offset) + ": ";
     throw std::runtime_error("cannot read skeleton '" + source_ + "': " + where + what);
   }
   [[noreturn]] void fail(const pugi::xml_node& node, const std::string& what) const {
@@ -96,16 +100,18 @@ public:
     if (!a) return fallback;
     if (std::strcmp(a.value(), "true") == 0) return true;
     if (std::strcmp(a.value(), "false") == 0) return false;
-    fail(node, std::string("<") + node.name() + "> has a bad " + attr + " '" + a.value() + "' (true or false)");
+    fail(node,
+         std::string("<") + node.name() + "> has a bad " + attr + " '" + a.value() + "' (true or false)");
   }
 
 private:
   int lineOf(std::ptrdiff_t offset) const {
-    std::size_t end = std::min(static_cast<std::size_t>(offset), xml_.size());
-    return 1 + static_cast<int>(std::count(xml_.begin(), xml_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    std::size_t end = std::min(static_cast<std::size_t>(offset), xml_->size());
+    return 1 +
+           static_cast<int>(std::count(xml_->begin(), xml_->begin() + static_cast<std::ptrdiff_t>(end), '\n'));
   }
 
-  const std::string& xml_;
+  const std::string* xml_;
   const std::string& source_;
 };
 
@@ -136,14 +142,16 @@ void readAnimation(const Reader& r, const pugi::xml_node& node, ArmatureData& ar
       r.fail(tl, std::string("unknown element <") + tl.name() + "> in animation '" + anim.name + "'");
     std::string boneName = r.text(tl, "bone", true);
     int bone = armature.boneIndex(boneName);
-    if (bone < 0) r.fail(tl, "a timeline of animation '" + anim.name + "' names a missing bone '" + boneName + "'");
+    if (bone < 0)
+      r.fail(tl, "a timeline of animation '" + anim.name + "' names a missing bone '" + boneName + "'");
     if (anim.timelineOfBone[static_cast<std::size_t>(bone)] >= 0)
       r.fail(tl, "a second timeline for bone '" + boneName + "' in animation '" + anim.name + "'");
     Timeline timeline;
     timeline.bone = bone;
     for (pugi::xml_node k : tl.children()) {
       if (k.type() != pugi::node_element) continue;
-      if (std::strcmp(k.name(), "key") != 0) r.fail(k, std::string("unknown element <") + k.name() + "> in a timeline");
+      if (std::strcmp(k.name(), "key") != 0)
+        r.fail(k, std::string("unknown element <") + k.name() + "> in a timeline");
       if (!k.attribute("t")) r.fail(k, "a <key> has no t");
       KeyFrame key;
       key.t = r.number(k, "t", 0.0);
@@ -171,9 +179,8 @@ void readArmature(const Reader& r, const pugi::xml_node& node, SkeletonData& dat
   ArmatureData armature;
   armature.name = r.text(node, "name", true);
   if (armature.name.empty()) r.fail(node, "an <armature> has an empty name");
-  if (data.armature(armature.name) || std::any_of(out.begin(), out.end(), [&](const ArmatureData& a) {
-        return a.name == armature.name;
-      }))
+  if (data.armature(armature.name) ||
+      std::any_of(out.begin(), out.end(), [&](const ArmatureData& a) { return a.name == armature.name; }))
     r.fail(node, "a second armature '" + armature.name + "'");
   for (pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element) continue;
@@ -188,7 +195,8 @@ void readArmature(const Reader& r, const pugi::xml_node& node, SkeletonData& dat
       if (!parent.empty()) {
         bone.parent = armature.boneIndex(parent);
         if (bone.parent < 0)
-          r.fail(child, "bone '" + bone.name + "' names an unknown parent '" + parent + "' (parents come first)");
+          r.fail(child,
+                 "bone '" + bone.name + "' names an unknown parent '" + parent + "' (parents come first)");
       }
       bone.x = r.number(child, "x", 0.0);
       bone.y = r.number(child, "y", 0.0);
@@ -225,10 +233,20 @@ void readArmature(const Reader& r, const pugi::xml_node& node, SkeletonData& dat
 }  // namespace
 
 std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& xml, const std::string& sourceName) {
-  Reader r(xml, sourceName);
   pugi::xml_document doc;
   pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
-  if (!result) r.failAt(result.offset, result.description());
+  if (!result) Reader(&xml, sourceName).failAt(result.offset, result.description());
+  return read(doc, &xml, sourceName);
+}
+
+std::shared_ptr<SkeletonData> SkeletonData::fromDocument(const pugi::xml_document& doc,
+                                                         const std::string& sourceName) {
+  return read(doc, nullptr, sourceName);
+}
+
+std::shared_ptr<SkeletonData> SkeletonData::read(const pugi::xml_document& doc, const std::string* xml,
+                                                 const std::string& sourceName) {
+  Reader r(xml, sourceName);
   pugi::xml_node root = doc.child("skeleton");
   if (!root) r.failAt(-1, "no <skeleton> element");
   auto data = std::make_shared<SkeletonData>();

@@ -16,6 +16,10 @@
 
 #include "engine/geom/Geom.h"
 
+namespace pugi {
+class xml_document;
+}
+
 namespace engine {
 
 enum class KeyEase : std::uint8_t { Linear, EaseIn, EaseOut, EaseInOut, Step };
@@ -70,6 +74,10 @@ class SkeletonData {
 public:
   static std::shared_ptr<SkeletonData> parse(const std::string& xml, const std::string& sourceName);
   static std::shared_ptr<SkeletonData> fromFile(const std::string& path);
+  // A document already parsed (an asset manager's XML): faults are placed by byte
+  // offset, since the text is gone.
+  static std::shared_ptr<SkeletonData> fromDocument(const pugi::xml_document& doc,
+                                                    const std::string& sourceName);
 
   const std::string& name() const { return name_; }
   const std::vector<ArmatureData>& armatures() const { return armatures_; }
@@ -79,6 +87,9 @@ public:
   const std::map<std::string, Point>& pivots() const { return pivots_; }
 
 private:
+  static std::shared_ptr<SkeletonData> read(const pugi::xml_document& doc, const std::string* xml,
+                                            const std::string& sourceName);
+
   std::string name_;
   std::map<std::string, Point> pivots_;
   std::vector<ArmatureData> armatures_;

@@ -71,7 +71,7 @@ std::shared_ptr<Armature> SkeletonFactory::buildArmature(const std::string& path
 }
 
 std::shared_ptr<Image> SkeletonFactory::getTextureDisplay(const std::string& texture,
-                                                         const std::string& atlasName) const {
+                                                          const std::string& atlasName) const {
   std::shared_ptr<TextureAtlas> atlas = textureAtlas(atlasName);
   if (!atlas) return nullptr;
   auto region = atlas->getTexture(texture);

@@ -21,7 +21,8 @@ void WorldClock::remove(const Armature* armature) {
 
 bool WorldClock::contains(const Armature* armature) const {
   if (!armature) return false;
-  return std::any_of(armatures_.begin(), armatures_.end(), [&](const auto& a) { return a.get() == armature; });
+  return std::any_of(armatures_.begin(), armatures_.end(),
+                     [&](const auto& a) { return a.get() == armature; });
 }
 
 void WorldClock::clear() {
@@ -30,7 +31,8 @@ void WorldClock::clear() {
 }
 
 int WorldClock::size() const {
-  return static_cast<int>(std::count_if(armatures_.begin(), armatures_.end(), [](const auto& a) { return a != nullptr; }));
+  return static_cast<int>(
+      std::count_if(armatures_.begin(), armatures_.end(), [](const auto& a) { return a != nullptr; }));
 }
 
 void WorldClock::advanceTime(double seconds) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "RenderTestSupport.h"
 #include "engine/display/Image.h"
 #include "engine/display/Sprite.h"
@@ -93,7 +95,7 @@ TEST(SkeletonEase, Curves) {
   struct Case {
     KeyEase ease;
     double ratio, expected;
-  } cases[] = {{KeyEase::Linear, 0.25, 0.25},     {KeyEase::EaseIn, 0.5, 0.125},
+  } cases[] = {{KeyEase::Linear, 0.25, 0.25},      {KeyEase::EaseIn, 0.5, 0.125},
                {KeyEase::EaseOut, 0.5, 0.875},     {KeyEase::EaseInOut, 0.25, 0.0625},
                {KeyEase::EaseInOut, 0.75, 0.9375}, {KeyEase::Step, 0.99, 0.0},
                {KeyEase::Step, 1.0, 1.0}};
@@ -173,7 +175,7 @@ TEST_F(SkeletonTest, CompleteHandlersRunAfterEveryArmatureMovedAndMayStartOrRemo
   EXPECT_EQ(clock.size(), 1);
   clock.advanceTime(0.5);
   EXPECT_NEAR(armature->bone("Root")->globalX(), 15.0, 1e-9);  // the new animation runs from its start
-  EXPECT_NEAR(other->animationTime(), 0.25, 1e-12);             // no longer advanced
+  EXPECT_NEAR(other->animationTime(), 0.25, 1e-12);            // no longer advanced
 
   // A handler that plays the same animation again gets a second completion later.
   armature->removeEventListeners();
@@ -222,6 +224,8 @@ TEST_F(SkeletonTest, SkinsTintsMirroringAndTheAimingNode) {
   clock.advanceTime(0.5);
   EXPECT_NEAR(armature->bone("Arm")->globalX(), 15.0, 1e-9);
   EXPECT_NEAR(armature->bone("Arm")->globalY(), 14.0, 1e-9);
+  root->setNodeRotation(std::nan(""));  // a NaN from physics leaves the node as it was
+  EXPECT_DOUBLE_EQ(root->nodeRotation(), std::numbers::pi / 2);
   root->setNodeRotation(0);
   root->setNodeX(-1);
   clock.advanceTime(0.0);
@@ -265,11 +269,13 @@ TEST(SkeletonData, MalformedFilesNameTheFileTheLineAndTheFault) {
       {"<slot name=\"S\" bone=\"B\" display=\"nope\"/>", "'nope', which has no <texture> entry"},
       {"<animation name=\"a\" duration=\"0\"/>", "duration above 0"},
       {"<animation name=\"a\" duration=\"1\" loop=\"yes\"/>", "bad loop 'yes'"},
-      {"<animation name=\"a\" duration=\"1\"><timeline bone=\"B\"><key t=\"0.5\"/><key t=\"0.2\"/></timeline></animation>",
+      {"<animation name=\"a\" duration=\"1\"><timeline bone=\"B\"><key t=\"0.5\"/><key "
+       "t=\"0.2\"/></timeline></animation>",
        "keys out of time order"},
       {"<animation name=\"a\" duration=\"1\"><timeline bone=\"B\"><key t=\"2\"/></timeline></animation>",
        "outside 0..1"},
-      {"<animation name=\"a\" duration=\"1\"><timeline bone=\"B\"><key t=\"0\" ease=\"wobble\"/></timeline></animation>",
+      {"<animation name=\"a\" duration=\"1\"><timeline bone=\"B\"><key t=\"0\" "
+       "ease=\"wobble\"/></timeline></animation>",
        "unknown ease 'wobble'"},
       {"<animation name=\"a\" duration=\"1\"><timeline bone=\"Z\"><key t=\"0\"/></timeline></animation>",
        "missing bone 'Z'"},
@@ -281,11 +287,14 @@ TEST(SkeletonData, MalformedFilesNameTheFileTheLineAndTheFault) {
     EXPECT_NE(error.find(c.fault), std::string::npos) << c.line5 << " -> " << error;
   }
 
-  std::string broken = errorOf([] { SkeletonData::parse("<skeleton>\n<armature name=\"A\">\n</skeleton>", "b.xml"); });
+  std::string broken =
+      errorOf([] { SkeletonData::parse("<skeleton>\n<armature name=\"A\">\n</skeleton>", "b.xml"); });
   EXPECT_EQ(broken.rfind("cannot read skeleton 'b.xml': line 3: ", 0), 0u) << broken;
-  EXPECT_NE(errorOf([] { SkeletonData::parse("<other/>", "o.xml"); }).find("no <skeleton>"), std::string::npos);
-  EXPECT_NE(errorOf([] { SkeletonData::fromFile("/nonexistent/skeleton.xml"); }).find("/nonexistent/skeleton.xml"),
+  EXPECT_NE(errorOf([] { SkeletonData::parse("<other/>", "o.xml"); }).find("no <skeleton>"),
             std::string::npos);
+  EXPECT_NE(
+      errorOf([] { SkeletonData::fromFile("/nonexistent/skeleton.xml"); }).find("/nonexistent/skeleton.xml"),
+      std::string::npos);
 }
 
 TEST(SkeletonData, ReadsTheRig) {

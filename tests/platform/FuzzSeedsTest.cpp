@@ -7,6 +7,8 @@
 
 #include "fuzz/targets/AdStatusFuzz.h"
 #include "fuzz/targets/GamesIdsFuzz.h"
+#include "fuzz/targets/ParticleConfigFuzz.h"
+#include "fuzz/targets/SkeletonFuzz.h"
 
 namespace {
 
@@ -34,6 +36,18 @@ TEST(FuzzSeeds, GamesIdsXml) {
   auto inputs = seeds("games_ids");
   ASSERT_GE(inputs.size(), 5u);
   for (const auto& input : inputs) quorrinfuzz::gamesIds(input.data(), input.size());
+}
+
+TEST(FuzzSeeds, SkeletonXml) {
+  auto inputs = seeds("skeleton");
+  ASSERT_GE(inputs.size(), 5u);
+  for (const auto& input : inputs) EXPECT_EQ(quorrinfuzz::skeleton(input.data(), input.size()), 0);
+}
+
+TEST(FuzzSeeds, ParticleConfigurations) {
+  auto inputs = seeds("particles");
+  ASSERT_GE(inputs.size(), 5u);
+  for (const auto& input : inputs) EXPECT_EQ(quorrinfuzz::particleConfig(input.data(), input.size()), 0);
 }
 
 }  // namespace

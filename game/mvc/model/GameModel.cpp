@@ -819,20 +819,6 @@ void GameModel::removeCoins(std::int32_t amount) {
   GameData::saveToDisk();
 }
 
-void GameModel::castAbility(int, const engine::Point*) {
-  // The abilities come with the ability windows.
-}
-
-void GameModel::closeAbilityCast() {
-  abilityCastState = WindowState::CLOSE;
-  updateView();
-}
-
-void GameModel::hideGameUI() {
-  hideUI = true;
-  updateView();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Disposal
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/app/HeadlessPlatform.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/ObjectPool.h"
@@ -21,6 +22,8 @@
 #include "game/generic/GameData.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
+#include "game/mvc/MenuState.h"
+#include "game/mvc/view/MainView.h"
 #include "tests/support/GameStatics.h"
 
 // --- counting allocator ------------------------------------------------------------
@@ -159,7 +162,27 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quorrin;
 
-void steadyMenuFrames(benchmark::State& state, bool enterFrameListener) {
+enum class Screen { Welcome, Hero };
+enum class Extra { None, EnterFrameListener, DrawEveryFrame };
+
+template <class Done>
+bool runUntil(engine::Engine& engine, Done done, int limit = 3000) {
+  for (int i = 0; i < limit && !done(); ++i) engine.runtime().advanceFrames(1);
+  return done();
+}
+
+void tapCentreOf(engine::Engine& engine, const engine::DisplayObject& object) {
+  engine::Rectangle b = object.getBounds(nullptr);
+  double x = b.x + b.width / 2, y = b.y + b.height / 2;
+  engine.headless().injectTouch(1, "began", x, y);
+  engine.runtime().advanceFrames(1);
+  engine.headless().injectTouch(1, "ended", x, y);
+  engine.runtime().advanceFrames(1);
+}
+
+// Boots the real game headless at 1280 x 720 to a menu screen, lets it settle, then
+// counts the allocations of each frame.
+void steadyMenuFrames(benchmark::State& state, Screen screen, Extra extra) {
   fs::path saveDir = fs::temp_directory_path() / "quorrin-bench-alloc";
   fs::remove_all(saveDir);
   Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
@@ -173,20 +196,38 @@ void steadyMenuFrames(benchmark::State& state, bool enterFrameListener) {
   config.clock = std::make_shared<engine::ManualClock>();
   {
     engine::Engine engine(config);
+    registerMenuState();
     Quorrin app(engine);
-    for (int i = 0; i < 6000 && Game::currentState != Game::MAIN_STATE; ++i)
-      engine.runtime().advanceFrames(1);
-    if (Game::currentState != Game::MAIN_STATE) state.SkipWithError("the menu did not come up");
-    // Let the menu's fades and first loads finish, and every buffer reach its size.
+    bool ready = runUntil(engine, [] {
+      MainView* m = MainView::instance;
+      return m && m->playButton() && m->playButton()->scale() == 1.0 && !m->fader()->visible();
+    });
+    if (ready && screen == Screen::Hero) {
+      tapCentreOf(engine, *MainView::instance->playButton());
+      ready = runUntil(engine, [] {
+        MainView* m = MainView::instance;
+        return m && m->subView() && Game::currentView == Game::HERO_VIEW && m->subView()->alpha() == 1.0 &&
+               !m->fader()->visible() && !m->loadingCircle()->visible();
+      });
+    }
+    if (!ready) state.SkipWithError("the menu screen did not come up");
+    // Let the last fades end and every buffer reach its size.
     engine.runtime().advanceFrames(600);
     double passed = 0;
     engine::ListenerId id = 0;
-    if (enterFrameListener)
+    if (extra == Extra::EnterFrameListener)
       id = engine.stage().addEventListener(engine::EventType::ENTER_FRAME, [&passed](engine::Event& e) {
         if (const double* s = e.dataAs<double>()) passed += *s;
       });
     engine.runtime().advanceFrames(60);
-    countAllocations(state, [&] { engine.runtime().advanceFrames(1); });
+    std::uint64_t drawnBefore = engine.framesDrawn();
+    countAllocations(state, [&] {
+      if (extra == Extra::DrawEveryFrame) engine.requestRedraw();
+      engine.runtime().advanceFrames(1);
+    });
+    // The share of frames drawn and presented (1: every one).
+    state.counters["drawn"] =
+        static_cast<double>(engine.framesDrawn() - drawnBefore) / static_cast<double>(state.iterations());
     engine.stage().removeEventListener(engine::EventType::ENTER_FRAME, id);
     benchmark::DoNotOptimize(passed);
   }
@@ -195,10 +236,23 @@ void steadyMenuFrames(benchmark::State& state, bool enterFrameListener) {
 }
 }  // namespace
 
-static void BM_SteadyMenuFrame(benchmark::State& state) { steadyMenuFrames(state, false); }
-BENCHMARK(BM_SteadyMenuFrame)->Iterations(600);
+// The welcome scene: its two flags wave, so most frames are drawn.
+static void BM_MenuFrameWelcome(benchmark::State& state) { steadyMenuFrames(state, Screen::Welcome, Extra::None); }
+BENCHMARK(BM_MenuFrameWelcome)->Iterations(600);
 
-static void BM_SteadyMenuFrameWithEnterFrame(benchmark::State& state) { steadyMenuFrames(state, true); }
-BENCHMARK(BM_SteadyMenuFrameWithEnterFrame)->Iterations(600);
+// The hero screen, where nothing moves.
+static void BM_MenuFrameStillHero(benchmark::State& state) { steadyMenuFrames(state, Screen::Hero, Extra::None); }
+BENCHMARK(BM_MenuFrameStillHero)->Iterations(600);
+
+static void BM_MenuFrameStillHeroWithEnterFrame(benchmark::State& state) {
+  steadyMenuFrames(state, Screen::Hero, Extra::EnterFrameListener);
+}
+BENCHMARK(BM_MenuFrameStillHeroWithEnterFrame)->Iterations(600);
+
+// The hero screen drawn and presented at every frame anyway.
+static void BM_MenuFrameHeroDrawn(benchmark::State& state) {
+  steadyMenuFrames(state, Screen::Hero, Extra::DrawEveryFrame);
+}
+BENCHMARK(BM_MenuFrameHeroDrawn)->Iterations(600);
 
 BENCHMARK_MAIN();

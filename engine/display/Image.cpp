@@ -18,7 +18,8 @@ Image::Image(std::shared_ptr<Texture> texture) : Quad(0.0, 0.0, 0xffffff), textu
 }
 
 void Image::setTexture(std::shared_ptr<Texture> texture) {
-  texture_ = checked(texture);
+  if (checked(texture) == texture_) return;
+  texture_ = std::move(texture);
   markChanged();
 }
 

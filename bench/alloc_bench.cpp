@@ -237,11 +237,15 @@ void steadyMenuFrames(benchmark::State& state, Screen screen, Extra extra) {
 }  // namespace
 
 // The welcome scene: its two flags wave, so most frames are drawn.
-static void BM_MenuFrameWelcome(benchmark::State& state) { steadyMenuFrames(state, Screen::Welcome, Extra::None); }
+static void BM_MenuFrameWelcome(benchmark::State& state) {
+  steadyMenuFrames(state, Screen::Welcome, Extra::None);
+}
 BENCHMARK(BM_MenuFrameWelcome)->Iterations(600);
 
 // The hero screen, where nothing moves.
-static void BM_MenuFrameStillHero(benchmark::State& state) { steadyMenuFrames(state, Screen::Hero, Extra::None); }
+static void BM_MenuFrameStillHero(benchmark::State& state) {
+  steadyMenuFrames(state, Screen::Hero, Extra::None);
+}
 BENCHMARK(BM_MenuFrameStillHero)->Iterations(600);
 
 static void BM_MenuFrameStillHeroWithEnterFrame(benchmark::State& state) {

@@ -76,14 +76,33 @@ void Engine::inputPhase(double passedSeconds) {
     platform_->setKeepAwake(keepAwakeApplied_);
   }
   platform_->pollEvents(*this);
-  if (started_) touches_->advanceTime(passedSeconds);
+  if (!started_) return;
+  // Touches change what is drawn through the handlers they reach, and a hover or press
+  // may change a button's look: draw the frame that follows any input.
+  if (touches_->hasQueuedInput()) requestRedraw();
+  touches_->advanceTime(passedSeconds);
 }
 
 void Engine::renderPhase() {
   if (!painter_ || !started_) return;
+  if (drawnOnce_ && DisplayObject::changeCount() == drawnChanges_) {
+    ++framesSkipped_;
+    return;
+  }
   painter_->beginFrame(stage_->color());
   stage_->renderWithState(*painter_);
   painter_->endFrame();
+  // Read after drawing: a text laid out while drawn must not count as a new change.
+  drawnChanges_ = DisplayObject::changeCount();
+  drawnOnce_ = true;
+  ++framesDrawn_;
+}
+
+void Engine::requestRedraw() { DisplayObject::markChanged(); }
+
+void Engine::start() {
+  if (!started_) requestRedraw();
+  started_ = true;
 }
 
 void Engine::run() {
@@ -109,7 +128,11 @@ void Engine::dispatchKey(int keyCode, bool down) {
   if (down && keyCode == Keyboard::BACK && !event.isDefaultPrevented()) runtime_->requestExit();
 }
 
-void Engine::handleActivate() { runtime_->activate(); }
+void Engine::handleActivate() {
+  // The system may have thrown the window's picture away meanwhile.
+  requestRedraw();
+  runtime_->activate();
+}
 
 void Engine::handleDeactivate() {
   touches_->cancelTouches();
@@ -118,6 +141,7 @@ void Engine::handleDeactivate() {
 
 void Engine::handleDeviceReset() {
   if (backend_) TextureRegistry::restoreAll(*backend_);
+  requestRedraw();
   dispatchEventWith(EventType::CONTEXT3D_CREATE);
 }
 

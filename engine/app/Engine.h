@@ -25,6 +25,9 @@ class HeadlessPlatform;
 //   Animation   the main juggler
 //   Render      the stage through the painter (skipped without a back end)
 // While stopped (stop(), e.g. in the background) only the input phase runs.
+// A still screen costs nothing: when nothing that can be drawn has changed since the
+// last drawn frame (DisplayObject::changeCount(), input, a device reset, a return
+// from the background), the frame is neither drawn nor presented.
 //
 // Events on the engine: "context3DCreate" after the graphics device was reset and
 // the textures were uploaded again.
@@ -60,9 +63,16 @@ public:
   // one normal frame, never by a burst of catch-up frames.
   void run();
   // Starts and stops the display part of the frame (everything but input).
-  void start() { started_ = true; }
+  void start();
   void stop() { started_ = false; }
   bool isStarted() const { return started_; }
+
+  // Draws the next frame even if nothing seems to have changed (e.g. the window was
+  // uncovered).
+  void requestRedraw();
+  // Frames drawn and presented, and frames skipped as unchanged.
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
+  std::uint64_t framesSkipped() const { return framesSkipped_; }
 
   // --- delivered by the platform --------------------------------------------------
   // "keyDown"/"keyUp" on the stage. An unprevented back key leaves the application.
@@ -86,6 +96,10 @@ private:
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<Painter> painter_;
   bool started_ = true;
+  bool drawnOnce_ = false;
+  std::uint64_t drawnChanges_ = 0;
+  std::uint64_t framesDrawn_ = 0;
+  std::uint64_t framesSkipped_ = 0;
   bool keepAwakeApplied_ = false;
 };
 

@@ -113,6 +113,9 @@ void SdlPlatform::handle(const SDL_Event& event, Engine& engine) {
           height_ = event.window.data2;
           engine.handleResize(width_, height_);
           break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          engine.requestRedraw();
+          break;
         case SDL_WINDOWEVENT_LEAVE:
           touches.enqueueMouseLeave();
           break;

@@ -1,11 +1,35 @@
 #include "engine/core/EventDispatcher.h"
 
 #include <algorithm>
+#include <array>
 
 namespace engine {
 
+// Registers one running invoke; unwinds it even when a listener throws.
+class EventDispatcher::InvokeGuard {
+public:
+  explicit InvokeGuard(EventDispatcher& d) : d_(d), frame_{d.frames_, false} {
+    d_.frames_ = &frame_;
+    ++d_.invoking_;
+  }
+  ~InvokeGuard() {
+    if (frame_.destroyed) return;
+    d_.frames_ = frame_.outer;
+    if (--d_.invoking_ == 0 && d_.sweepPending_) d_.sweep();
+  }
+  InvokeGuard(const InvokeGuard&) = delete;
+  InvokeGuard& operator=(const InvokeGuard&) = delete;
+  bool destroyed() const { return frame_.destroyed; }
+
+private:
+  EventDispatcher& d_;
+  Frame frame_;
+};
+
 EventDispatcher::~EventDispatcher() {
-  // A dispatch still holding snapshots must see every entry as gone.
+  // A listener running right now must see every entry as gone, and its invoke must
+  // not touch this object again.
+  for (Frame* f = frames_; f; f = f->outer) f->destroyed = true;
   for (auto& [type, list] : listeners_)
     for (auto& e : list) e->removed = true;
 }
@@ -17,71 +41,105 @@ ListenerId EventDispatcher::nextId() {
 
 ListenerId EventDispatcher::addEventListener(const std::string& type, Listener listener, const void* owner) {
   ListenerId id = nextId();
-  listeners_[type].push_back(std::make_shared<Entry>(Entry{id, owner, std::move(listener)}));
+  auto it = listeners_.find(type);
+  if (it == listeners_.end()) it = listeners_.emplace(type, EntryList{}).first;
+  it->second.push_back(std::make_shared<Entry>(Entry{id, owner, std::move(listener)}));
   return id;
 }
 
-void EventDispatcher::removeEventListener(const std::string& type, ListenerId id) {
-  auto it = listeners_.find(type);
-  if (it == listeners_.end()) return;
-  auto& list = it->second;
-  for (auto& e : list)
-    if (e->id == id) e->removed = true;
-  std::erase_if(list, [](const auto& e) { return e->removed; });
+void EventDispatcher::sweep() {
+  if (invoking_ > 0) {
+    // Indices of the running dispatch must stay put.
+    sweepPending_ = true;
+    return;
+  }
+  sweepPending_ = false;
+  for (auto& [type, list] : listeners_) std::erase_if(list, [](const auto& e) { return e->removed; });
 }
 
-void EventDispatcher::removeEventListenersOf(const void* owner, const std::string& type) {
+void EventDispatcher::removeEventListener(std::string_view type, ListenerId id) {
+  auto it = listeners_.find(type);
+  if (it == listeners_.end()) return;
+  for (auto& e : it->second)
+    if (e->id == id) e->removed = true;
+  sweep();
+}
+
+void EventDispatcher::removeEventListenersOf(const void* owner, std::string_view type) {
   for (auto& [t, list] : listeners_) {
     if (!type.empty() && t != type) continue;
     for (auto& e : list)
       if (e->owner == owner) e->removed = true;
-    std::erase_if(list, [](const auto& e) { return e->removed; });
   }
+  sweep();
 }
 
-void EventDispatcher::removeEventListeners(const std::string& type) {
+void EventDispatcher::removeEventListeners(std::string_view type) {
   for (auto& [t, list] : listeners_) {
     if (!type.empty() && t != type) continue;
     for (auto& e : list) e->removed = true;
-    list.clear();
   }
+  sweep();
 }
 
-bool EventDispatcher::hasEventListener(const std::string& type) const {
+bool EventDispatcher::hasEventListener(std::string_view type) const {
   auto it = listeners_.find(type);
-  return it != listeners_.end() && !it->second.empty();
+  if (it == listeners_.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(), [](const auto& e) { return !e->removed; });
 }
 
-void EventDispatcher::invoke(Event& event) {
+bool EventDispatcher::invoke(Event& event) {
   auto it = listeners_.find(event.type());
-  if (it == listeners_.end() || it->second.empty()) return;
-  EntryList snapshot = it->second;
+  if (it == listeners_.end() || it->second.empty()) return true;
+  // The map's nodes never move and this list is only appended to while we run.
+  EntryList& list = it->second;
+  const std::size_t count = list.size();
   event.currentTarget_ = this;
-  for (auto& entry : snapshot) {
+  InvokeGuard guard(*this);
+  for (std::size_t i = 0; i < count; ++i) {
+    // Holding the entry keeps the running function alive whatever the listener does.
+    std::shared_ptr<Entry> entry = list[i];
     if (entry->removed) continue;
-    // Copy: the listener may remove itself, which must not destroy the running function.
-    Listener fn = entry->fn;
-    fn(event);
+    entry->fn(event);
+    if (guard.destroyed()) return false;
     if (event.stopsImmediatePropagation()) break;
   }
+  return true;
 }
 
 bool EventDispatcher::dispatchEvent(Event& event) {
-  // Keep every dispatcher of the chain alive for the whole dispatch.
-  std::vector<std::shared_ptr<EventDispatcher>> keepAlive;
-  std::vector<EventDispatcher*> chain{this};
-  if (auto self = weak_from_this().lock()) keepAlive.push_back(std::move(self));
-  if (event.bubbles()) {
-    for (EventDispatcher* p = bubbleParent(); p; p = p->bubbleParent()) {
-      if (auto strong = p->weak_from_this().lock()) keepAlive.push_back(std::move(strong));
-      chain.push_back(p);
-    }
-  }
-
   event.target_ = this;
   event.stopsPropagation_ = false;
   event.stopsImmediatePropagation_ = false;
-  for (EventDispatcher* d : chain) {
+
+  if (!event.bubbles()) {
+    // Keep this dispatcher alive for the whole dispatch.
+    std::shared_ptr<EventDispatcher> self = weak_from_this().lock();
+    if (event.enterDispatcher(this)) invoke(event);
+    event.currentTarget_ = nullptr;
+    return !event.isDefaultPrevented();
+  }
+
+  // The chain is fixed before the first listener runs, and each of its members is
+  // kept alive to the end.
+  struct Link {
+    EventDispatcher* dispatcher = nullptr;
+    std::shared_ptr<EventDispatcher> keep;
+  };
+  std::array<Link, kInlineChain> inlineChain;
+  std::vector<Link> deepChain;
+  std::size_t length = 0;
+  for (EventDispatcher* d = this; d; d = d->bubbleParent()) {
+    Link link{d, d->weak_from_this().lock()};
+    if (length < kInlineChain)
+      inlineChain[length] = std::move(link);
+    else
+      deepChain.push_back(std::move(link));
+    ++length;
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    EventDispatcher* d =
+        i < kInlineChain ? inlineChain[i].dispatcher : deepChain[i - kInlineChain].dispatcher;
     if (!event.enterDispatcher(d)) continue;
     d->invoke(event);
     if (event.stopsPropagation()) break;
@@ -90,8 +148,13 @@ bool EventDispatcher::dispatchEvent(Event& event) {
   return !event.isDefaultPrevented();
 }
 
-bool EventDispatcher::dispatchEventWith(const std::string& type, bool bubbles, std::any data) {
-  Event event(type, bubbles, std::move(data));
+bool EventDispatcher::dispatchEventWith(std::string_view type, bool bubbles, std::any data) {
+  bool heard = hasEventListener(type);
+  if (bubbles)
+    for (EventDispatcher* d = bubbleParent(); d && !heard; d = d->bubbleParent())
+      heard = d->hasEventListener(type);
+  if (!heard) return true;
+  Event event(std::string(type), bubbles, std::move(data));
   return dispatchEvent(event);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -14,11 +16,13 @@ namespace engine {
 using Listener = std::function<void(Event&)>;
 using ListenerId = std::uint64_t;
 
-// Listeners are kept per type in the order they were added. A dispatch works on a
-// snapshot: a listener added during the dispatch waits for the next one, a listener
-// removed during it is not called any more, and none is called twice. A dispatcher
-// owned by a shared_ptr is kept alive until its own dispatch returns, so a listener
-// may drop the last reference to it.
+// Listeners are kept per type in the order they were added. A dispatch sees the list
+// as it was when it began: a listener added during the dispatch waits for the next
+// one, a listener removed during it is not called any more, and none is called twice.
+// A dispatcher owned by a shared_ptr is kept alive until its own dispatch returns, so
+// a listener may drop the last reference to it. Dispatching allocates nothing (short
+// of a bubbling chain deeper than kInlineChain): removals during a dispatch only mark
+// their entries, which are swept once the outermost dispatch on this object returns.
 class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
 public:
   EventDispatcher() = default;
@@ -28,16 +32,20 @@ public:
 
   // `owner` groups listeners so that an object can remove all of its own at once.
   ListenerId addEventListener(const std::string& type, Listener listener, const void* owner = nullptr);
-  void removeEventListener(const std::string& type, ListenerId id);
+  void removeEventListener(std::string_view type, ListenerId id);
   // Removes the listeners of `owner`, for one type or (empty type) for all types.
-  void removeEventListenersOf(const void* owner, const std::string& type = {});
+  void removeEventListenersOf(const void* owner, std::string_view type = {});
   // Removes every listener of one type, or of every type when `type` is empty.
-  void removeEventListeners(const std::string& type = {});
-  bool hasEventListener(const std::string& type) const;
+  void removeEventListeners(std::string_view type = {});
+  bool hasEventListener(std::string_view type) const;
 
   // Returns false when a listener called preventDefault().
   bool dispatchEvent(Event& event);
-  bool dispatchEventWith(const std::string& type, bool bubbles = false, std::any data = {});
+  // Builds the event only when someone on the way listens for it.
+  bool dispatchEventWith(std::string_view type, bool bubbles = false, std::any data = {});
+
+  // Bubbling chains up to this depth are walked without allocating.
+  static constexpr std::size_t kInlineChain = 24;
 
 protected:
   // The next dispatcher up a bubbling chain (the display parent); none by default.
@@ -51,11 +59,27 @@ private:
     bool removed = false;
   };
   using EntryList = std::vector<std::shared_ptr<Entry>>;
+  struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // One per invoke running on this object, so that its destruction can tell them.
+  struct Frame {
+    Frame* outer;
+    bool destroyed;
+  };
+  class InvokeGuard;
 
-  void invoke(Event& event);
+  // Returns false when this dispatcher was destroyed by one of its listeners.
+  bool invoke(Event& event);
+  // Drops the entries marked removed, or leaves that to the end of the running dispatch.
+  void sweep();
   static ListenerId nextId();
 
-  std::unordered_map<std::string, EntryList> listeners_;
+  std::unordered_map<std::string, EntryList, StringHash, std::equal_to<>> listeners_;
+  Frame* frames_ = nullptr;
+  int invoking_ = 0;
+  bool sweepPending_ = false;
 };
 
 }  // namespace engine

@@ -52,7 +52,31 @@ ListenerId Runtime::addFrameHandler(Phase phase, FrameHandler handler) {
 void Runtime::removeFrameHandler(ListenerId id) {
   for (auto& h : handlers_)
     if (h->id == id) h->removed = true;
+  if (runningPhases_ > 0) {
+    handlersSweepPending_ = true;
+    return;
+  }
   std::erase_if(handlers_, [](const auto& h) { return h->removed; });
+}
+
+void Runtime::runPhase(Phase phase, double passed) {
+  // Handlers added meanwhile lie beyond `count` and wait for their phase's next run.
+  const std::size_t count = handlers_.size();
+  ++runningPhases_;
+  struct Unwind {
+    Runtime& rt;
+    ~Unwind() {
+      if (--rt.runningPhases_ == 0 && rt.handlersSweepPending_) {
+        rt.handlersSweepPending_ = false;
+        std::erase_if(rt.handlers_, [](const auto& h) { return h->removed; });
+      }
+    }
+  } unwind{*this};
+  for (std::size_t i = 0; i < count; ++i) {
+    // Holding the handler keeps its function alive if it removes itself.
+    std::shared_ptr<Handler> h = handlers_[i];
+    if (!h->removed && h->phase == phase) h->fn(passed);
+  }
 }
 
 void Runtime::runFrame() {
@@ -61,19 +85,11 @@ void Runtime::runFrame() {
   lastFrameMs_ = now;
   ++frameCount_;
 
-  auto runPhase = [&](Phase phase) {
-    auto snapshot = handlers_;
-    for (auto& h : snapshot)
-      if (!h->removed && h->phase == phase) {
-        FrameHandler fn = h->fn;
-        fn(passed);
-      }
-  };
-  runPhase(Phase::Input);
+  runPhase(Phase::Input, passed);
   fireDueTimers();
-  runPhase(Phase::EnterFrame);
-  runPhase(Phase::Animation);
-  runPhase(Phase::Render);
+  runPhase(Phase::EnterFrame, passed);
+  runPhase(Phase::Animation, passed);
+  runPhase(Phase::Render, passed);
 }
 
 ManualClock* Runtime::manualClock() {
@@ -112,13 +128,26 @@ void Runtime::unregisterTimer(Timer* timer) { std::erase(timers_, timer); }
 
 void Runtime::fireDueTimers() {
   double now = nowMs();
-  std::vector<Timer*> due;
+  // A frame run from inside a timer's handler gets a list of its own.
+  std::vector<Timer*> nested;
+  std::vector<Timer*>& due = firingTimers_ ? nested : dueTimers_;
+  due.clear();
   for (Timer* t : timers_)
     if (t->running_ && t->dueMs_ <= now + 1e-9) due.push_back(t);
   std::sort(due.begin(), due.end(), [](const Timer* a, const Timer* b) {
     return a->dueMs_ != b->dueMs_ ? a->dueMs_ < b->dueMs_ : a->order_ < b->order_;
   });
-  for (Timer* t : due) {
+  bool outer = !firingTimers_;
+  firingTimers_ = true;
+  struct Unwind {
+    bool& firing;
+    bool outer;
+    ~Unwind() {
+      if (outer) firing = false;
+    }
+  } unwind{firingTimers_, outer};
+  for (std::size_t i = 0; i < due.size(); ++i) {
+    Timer* t = due[i];
     // An earlier timer's handler may have stopped or destroyed this one.
     if (std::find(timers_.begin(), timers_.end(), t) == timers_.end() || !t->running_) continue;
     t->fire();

@@ -79,8 +79,16 @@ private:
   double startMs_;
   double lastFrameMs_;
   std::uint64_t frameCount_ = 0;
+  void runPhase(Phase phase, double passed);
+
+  // Removal during a frame marks the handler; the list is swept between phases so that
+  // a running phase keeps its indices and nothing is copied per frame.
   std::vector<std::shared_ptr<Handler>> handlers_;
+  int runningPhases_ = 0;
+  bool handlersSweepPending_ = false;
   std::vector<Timer*> timers_;
+  std::vector<Timer*> dueTimers_;
+  bool firingTimers_ = false;
   std::uint64_t timerOrder_ = 0;
   struct Timeout;
   std::vector<std::unique_ptr<Timeout>> timeouts_;

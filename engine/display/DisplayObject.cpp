@@ -1,6 +1,8 @@
 #include "engine/display/DisplayObject.h"
 
 #include <cmath>
+#include <cstdio>
+#include <iostream>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
@@ -24,11 +26,44 @@ Rectangle boundsOfCorners(const Matrix& m, const Rectangle& r) {
   }
   return {minX, minY, maxX - minX, maxY - minY};
 }
+
+// The properties whose refusals were logged, by name.
+struct RefusalLog {
+  DisplayObject::LogSink sink;
+  std::vector<const char*> logged;
+};
+RefusalLog& refusalLog() {
+  static RefusalLog log;
+  return log;
+}
 }  // namespace
 
 DisplayObject::~DisplayObject() = default;
 
+void DisplayObject::setLogSink(LogSink sink) { refusalLog().sink = std::move(sink); }
+
+void DisplayObject::resetRefusalLog() { refusalLog().logged.clear(); }
+
+bool DisplayObject::acceptValue(double value, const char* property) const {
+  if (std::isfinite(value)) return true;
+  RefusalLog& log = refusalLog();
+  for (const char* p : log.logged)
+    if (std::string_view(p) == property) return false;
+  log.logged.push_back(property);
+  char number[32];
+  std::snprintf(number, sizeof number, "%g", value);
+  std::string line = std::string("Display: refused ") + number + " as " + property;
+  if (!name_.empty()) line += " of \"" + name_ + "\"";
+  line += "; the old value stays (further refusals of " + std::string(property) + " are not logged)";
+  if (log.sink)
+    log.sink(line);
+  else
+    std::cerr << line << '\n';
+  return false;
+}
+
 void DisplayObject::setX(double value) {
+  if (!acceptValue(value, "x")) return;
   if (x_ != value) {
     x_ = value;
     markTransformChanged();
@@ -36,6 +71,7 @@ void DisplayObject::setX(double value) {
 }
 
 void DisplayObject::setY(double value) {
+  if (!acceptValue(value, "y")) return;
   if (y_ != value) {
     y_ = value;
     markTransformChanged();
@@ -48,6 +84,7 @@ void DisplayObject::setPosition(double x, double y) {
 }
 
 void DisplayObject::setPivotX(double value) {
+  if (!acceptValue(value, "pivotX")) return;
   if (pivotX_ != value) {
     pivotX_ = value;
     markTransformChanged();
@@ -55,6 +92,7 @@ void DisplayObject::setPivotX(double value) {
 }
 
 void DisplayObject::setPivotY(double value) {
+  if (!acceptValue(value, "pivotY")) return;
   if (pivotY_ != value) {
     pivotY_ = value;
     markTransformChanged();
@@ -62,6 +100,7 @@ void DisplayObject::setPivotY(double value) {
 }
 
 void DisplayObject::setScaleX(double value) {
+  if (!acceptValue(value, "scaleX")) return;
   if (scaleX_ != value) {
     scaleX_ = value;
     markTransformChanged();
@@ -69,6 +108,7 @@ void DisplayObject::setScaleX(double value) {
 }
 
 void DisplayObject::setScaleY(double value) {
+  if (!acceptValue(value, "scaleY")) return;
   if (scaleY_ != value) {
     scaleY_ = value;
     markTransformChanged();
@@ -76,13 +116,14 @@ void DisplayObject::setScaleY(double value) {
 }
 
 void DisplayObject::setScale(double value) {
+  if (!acceptValue(value, "scale")) return;
   setScaleX(value);
   setScaleY(value);
 }
 
 void DisplayObject::setRotation(double radians) {
   constexpr double pi = std::numbers::pi;
-  if (!std::isfinite(radians)) throw std::invalid_argument("DisplayObject: rotation must be finite");
+  if (!acceptValue(radians, "rotation")) return;
   double r = std::remainder(radians, 2.0 * pi);  // within [-pi, pi]
   if (rotation_ != r) {
     rotation_ = r;
@@ -90,7 +131,33 @@ void DisplayObject::setRotation(double radians) {
   }
 }
 
-void DisplayObject::setAlpha(double value) { alpha_ = std::clamp(value, 0.0, 1.0); }
+void DisplayObject::setAlpha(double value) {
+  if (!acceptValue(value, "alpha")) return;
+  double a = std::clamp(value, 0.0, 1.0);
+  if (alpha_ != a) {
+    alpha_ = a;
+    markChanged();
+  }
+}
+
+void DisplayObject::setVisible(bool value) {
+  if (visible_ != value) {
+    visible_ = value;
+    markChanged();
+  }
+}
+
+void DisplayObject::setBlendMode(BlendMode mode) {
+  if (blendMode_ != mode) {
+    blendMode_ = mode;
+    markChanged();
+  }
+}
+
+void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
+  mask_ = std::move(mask);
+  markChanged();
+}
 
 const Matrix& DisplayObject::transformationMatrix() const {
   if (transformDirty_) {
@@ -179,6 +246,7 @@ double DisplayObject::width() const { return getBounds(parentSpace()).width; }
 double DisplayObject::height() const { return getBounds(parentSpace()).height; }
 
 void DisplayObject::setWidth(double value) {
+  if (!acceptValue(value, "width")) return;
   if (scaleX_ == 0.0) {
     setScaleX(1.0);
     double natural = width();
@@ -190,6 +258,7 @@ void DisplayObject::setWidth(double value) {
 }
 
 void DisplayObject::setHeight(double value) {
+  if (!acceptValue(value, "height")) return;
   if (scaleY_ == 0.0) {
     setScaleY(1.0);
     double natural = height();
@@ -234,7 +303,7 @@ Rectangle DisplayObject::localRectBounds(const Rectangle& local, const DisplayOb
   return boundsOfCorners(getTransformationMatrix(targetSpace), local);
 }
 
-void DisplayObject::collectBroadcastTargets(const std::string& type,
+void DisplayObject::collectBroadcastTargets(std::string_view type,
                                             std::vector<std::shared_ptr<DisplayObject>>& out) {
   if (!hasEventListener(type)) return;
   auto self = sharedSelf();
@@ -243,11 +312,11 @@ void DisplayObject::collectBroadcastTargets(const std::string& type,
                      : std::shared_ptr<DisplayObject>(std::shared_ptr<DisplayObject>(), this));
 }
 
-void DisplayObject::broadcastEventWith(const std::string& type, std::any data) {
+void DisplayObject::broadcastEventWith(std::string_view type, std::any data) {
   std::vector<std::shared_ptr<DisplayObject>> targets;
   collectBroadcastTargets(type, targets);
   for (auto& target : targets) {
-    Event event(type, false, data);
+    Event event(std::string(type), false, data);
     target->dispatchEvent(event);
   }
 }

@@ -11,14 +11,29 @@
 //   ends silently, a touch whose target died or left the stage loses it. A juggler
 //   holds its animatables (a MovieClip among them) until they are removed.
 //
+// - A child is its parent's unless told otherwise (setOwnedByParent(false), which a
+//   pool does for what it makes): a container's dispose, and a removal asked to
+//   dispose, remove such a child but never dispose it.
+//
+// Total values: a NaN or infinite position, pivot, scale, rotation, alpha or size
+// (physics can produce one) is refused, the old value stays, and the first refusal
+// of each property is logged.
+//
+// Changes: every setter that changes what would be drawn, and every change of a
+// child list, bumps one counter (changeCount()), so the frame loop can skip drawing
+// a stage on which nothing has changed.
+//
 // Bad input: a child index out of range throws std::out_of_range; a null child, a
 // child that would become its own ancestor, or a non-child where a child is required
 // (setChildIndex, swapChildren) throws std::invalid_argument; removing an object that
 // is not a child does nothing and returns null.
 
 #include <any>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/EventDispatcher.h"
@@ -72,11 +87,11 @@ public:
   double alpha() const { return alpha_; }
   void setAlpha(double value);
   bool visible() const { return visible_; }
-  void setVisible(bool value) { visible_ = value; }
+  void setVisible(bool value);
   bool touchable() const { return touchable_; }
   void setTouchable(bool value) { touchable_ = value; }
   BlendMode blendMode() const { return blendMode_; }
-  void setBlendMode(BlendMode mode) { blendMode_ = mode; }
+  void setBlendMode(BlendMode mode);
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
 
@@ -84,7 +99,7 @@ public:
   // drawn and takes touches. A mask that is not in the display tree is placed in
   // this object's own coordinates (its own transform relative to this object).
   const std::shared_ptr<DisplayObject>& mask() const { return mask_; }
-  void setMask(std::shared_ptr<DisplayObject> mask) { mask_ = std::move(mask); }
+  void setMask(std::shared_ptr<DisplayObject> mask);
   // The mask's bounds in this object's space; only meaningful when mask() is set.
   Rectangle maskBounds() const;
 
@@ -98,9 +113,25 @@ public:
   std::shared_ptr<DisplayObject> sharedSelf();
   // Removes the object from its parent, if any; `dispose` then disposes it.
   void removeFromParent(bool dispose = false);
-  // Drops the object's listeners (containers also dispose their children). The
-  // object stays usable; subclasses free what they hold.
+  // Drops the object's listeners (containers also dispose the children they own).
+  // The object stays usable; subclasses free what they hold.
   virtual void dispose();
+  // False for an object its parent only shows (a pooled one): the parent's dispose
+  // removes it instead of disposing it.
+  bool ownedByParent() const { return ownedByParent_; }
+  void setOwnedByParent(bool owned) { ownedByParent_ = owned; }
+
+  // --- changes ---------------------------------------------------------------------
+  // Bumped by every change that can alter a drawn picture, anywhere in any tree.
+  static std::uint64_t changeCount() { return s_changeCount; }
+  // For state the display tree cannot see (a texture's pixels, a device reset).
+  static void markChanged() { ++s_changeCount; }
+
+  // Where refused values are reported (stderr by default); one line per property
+  // until resetRefusalLog().
+  using LogSink = std::function<void(const std::string&)>;
+  static void setLogSink(LogSink sink);
+  static void resetRefusalLog();
 
   // --- geometry ------------------------------------------------------------------
   // Axis-aligned bounds in `targetSpace` (nullptr: global space).
@@ -129,10 +160,12 @@ public:
 
   // Dispatches an event to this object and every object below it, parents before
   // children (used for "addedToStage" and "removedFromStage"; never bubbles).
-  void broadcastEventWith(const std::string& type, std::any data = {});
+  void broadcastEventWith(std::string_view type, std::any data = {});
 
 protected:
   EventDispatcher* bubbleParent() const override;
+  // False (and logged once per property) for NaN and infinities.
+  bool acceptValue(double value, const char* property) const;
   // The bounds of a rectangle of this object's own space, seen in `targetSpace`.
   Rectangle localRectBounds(const Rectangle& local, const DisplayObject* targetSpace) const;
   // Whether a point of own space lies inside the mask (true without a mask).
@@ -141,13 +174,18 @@ protected:
   // space (which includes the object's own transform) without a parent.
   const DisplayObject* parentSpace() const;
   virtual Stage* asStage() { return nullptr; }
-  virtual void collectBroadcastTargets(const std::string& type,
+  virtual void collectBroadcastTargets(std::string_view type,
                                        std::vector<std::shared_ptr<DisplayObject>>& out);
 
 private:
   friend class DisplayObjectContainer;
   friend class Stage;
-  void markTransformChanged() { transformDirty_ = true; }
+  void markTransformChanged() {
+    transformDirty_ = true;
+    markChanged();
+  }
+
+  static inline std::uint64_t s_changeCount = 0;
 
   double x_ = 0.0, y_ = 0.0;
   double pivotX_ = 0.0, pivotY_ = 0.0;
@@ -156,6 +194,7 @@ private:
   double alpha_ = 1.0;
   bool visible_ = true;
   bool touchable_ = true;
+  bool ownedByParent_ = true;
   BlendMode blendMode_ = BlendMode::Auto;
   std::string name_;
   std::shared_ptr<DisplayObject> mask_;

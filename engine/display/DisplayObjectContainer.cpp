@@ -36,6 +36,7 @@ void DisplayObjectContainer::addChildImpl(std::shared_ptr<DisplayObject> child, 
   index = std::min(index, numChildren());
   children_.insert(children_.begin() + index, child);
   child->parent_ = this;
+  markChanged();
   child->dispatchEventWith(EventType::ADDED, true);
   if (stage() && child->parent_ == this) child->broadcastEventWith(EventType::ADDED_TO_STAGE);
 }
@@ -56,8 +57,10 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, 
   if (it != children_.end()) {
     children_.erase(it);
     child->parent_ = nullptr;
+    markChanged();
   }
-  if (dispose) child->dispose();
+  // A child this container does not own (a pooled one) is only let go.
+  if (dispose && child->ownedByParent()) child->dispose();
   return child;
 }
 
@@ -95,18 +98,21 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
   auto moved = children_[static_cast<std::size_t>(old)];
   children_.erase(children_.begin() + old);
   children_.insert(children_.begin() + index, std::move(moved));
+  markChanged();
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayObject* b) {
   int ia = getChildIndex(a), ib = getChildIndex(b);
   if (ia < 0 || ib < 0) throw std::invalid_argument("DisplayObjectContainer: not a child");
   std::swap(children_[static_cast<std::size_t>(ia)], children_[static_cast<std::size_t>(ib)]);
+  markChanged();
 }
 
 void DisplayObjectContainer::swapChildrenAt(int a, int b) {
   a = checkedIndex(a, numChildren());
   b = checkedIndex(b, numChildren());
   std::swap(children_[static_cast<std::size_t>(a)], children_[static_cast<std::size_t>(b)]);
+  markChanged();
 }
 
 void DisplayObjectContainer::moveToTop(const DisplayObject* child) {
@@ -121,7 +127,12 @@ bool DisplayObjectContainer::contains(const DisplayObject* object) const {
 
 void DisplayObjectContainer::dispose() {
   auto snapshot = children_;
-  for (auto& child : snapshot) child->dispose();
+  for (auto& child : snapshot) {
+    if (child->ownedByParent())
+      child->dispose();
+    else if (child->parent_ == this)
+      removeChild(child.get());  // not ours to end: it goes back to whoever owns it
+  }
   DisplayObject::dispose();
 }
 
@@ -161,7 +172,7 @@ void DisplayObjectContainer::render(Painter& painter) {
   }
 }
 
-void DisplayObjectContainer::collectBroadcastTargets(const std::string& type,
+void DisplayObjectContainer::collectBroadcastTargets(std::string_view type,
                                                      std::vector<std::shared_ptr<DisplayObject>>& out) {
   DisplayObject::collectBroadcastTargets(type, out);
   for (auto& child : children_) child->collectBroadcastTargets(type, out);

@@ -77,7 +77,7 @@ public:
   void render(Painter& painter) override;
 
 protected:
-  void collectBroadcastTargets(const std::string& type,
+  void collectBroadcastTargets(std::string_view type,
                                std::vector<std::shared_ptr<DisplayObject>>& out) override;
 
 private:

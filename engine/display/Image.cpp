@@ -17,7 +17,11 @@ Image::Image(std::shared_ptr<Texture> texture) : Quad(0.0, 0.0, 0xffffff), textu
   readjustSize();
 }
 
-void Image::setTexture(std::shared_ptr<Texture> texture) { texture_ = checked(texture); }
+void Image::setTexture(std::shared_ptr<Texture> texture) {
+  if (checked(texture) == texture_) return;
+  texture_ = std::move(texture);
+  markChanged();
+}
 
 void Image::readjustSize() { Quad::readjustSize(texture_->width(), texture_->height()); }
 

@@ -14,7 +14,10 @@ int Quad::checkedCorner(int corner) {
   return corner;
 }
 
-void Quad::setColor(std::uint32_t color) { colors_.fill(color & 0xffffff); }
+void Quad::setColor(std::uint32_t color) {
+  colors_.fill(color & 0xffffff);
+  markChanged();
+}
 
 std::uint32_t Quad::vertexColor(int corner) const {
   return colors_[static_cast<std::size_t>(checkedCorner(corner))];
@@ -22,6 +25,7 @@ std::uint32_t Quad::vertexColor(int corner) const {
 
 void Quad::setVertexColor(int corner, std::uint32_t color) {
   colors_[static_cast<std::size_t>(checkedCorner(corner))] = color & 0xffffff;
+  markChanged();
 }
 
 double Quad::vertexAlpha(int corner) const {
@@ -29,12 +33,15 @@ double Quad::vertexAlpha(int corner) const {
 }
 
 void Quad::setVertexAlpha(int corner, double alpha) {
+  if (!acceptValue(alpha, "vertex alpha")) return;
   alphas_[static_cast<std::size_t>(checkedCorner(corner))] = std::clamp(alpha, 0.0, 1.0);
+  markChanged();
 }
 
 void Quad::readjustSize(double width, double height) {
   quadWidth_ = width;
   quadHeight_ = height;
+  markChanged();
 }
 
 Rectangle Quad::getBounds(const DisplayObject* targetSpace) const {

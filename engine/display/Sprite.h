@@ -14,7 +14,10 @@ public:
   // Only content inside the rectangle is drawn and takes touches; an empty
   // rectangle hides everything.
   const std::optional<Rectangle>& clipRect() const { return clipRect_; }
-  void setClipRect(std::optional<Rectangle> rect) { clipRect_ = rect; }
+  void setClipRect(std::optional<Rectangle> rect) {
+    clipRect_ = rect;
+    markChanged();
+  }
 
   // With a clip rectangle: the part of the content's bounds inside it.
   Rectangle getBounds(const DisplayObject* targetSpace) const override;

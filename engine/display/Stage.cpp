@@ -12,14 +12,28 @@ void Stage::setStageSize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
+  markChanged();
   dispatchEventWith(EventType::RESIZE, false, Point{static_cast<double>(width), static_cast<double>(height)});
 }
 
 void Stage::broadcastEnterFrame(double passedSeconds) {
-  std::vector<std::shared_ptr<DisplayObject>> targets;
+  std::vector<std::shared_ptr<DisplayObject>> nested;
+  std::vector<std::shared_ptr<DisplayObject>>& targets = broadcasting_ ? nested : enterFrameTargets_;
+  bool outer = !broadcasting_;
+  broadcasting_ = true;
+  struct Unwind {
+    Stage& stage;
+    std::vector<std::shared_ptr<DisplayObject>>& targets;
+    bool outer;
+    ~Unwind() {
+      targets.clear();
+      if (outer) stage.broadcasting_ = false;
+    }
+  } unwind{*this, targets, outer};
   collectBroadcastTargets(EventType::ENTER_FRAME, targets);
   for (auto& target : targets) {
     if (target->stage() != this) continue;
+    // One event each, as a listener may change it; short type, no allocation.
     Event event(EventType::ENTER_FRAME, false, passedSeconds);
     target->dispatchEvent(event);
   }

@@ -18,7 +18,10 @@ public:
   void setStageSize(int width, int height);
   // Background colour, 0xRRGGBB.
   std::uint32_t color() const { return color_; }
-  void setColor(std::uint32_t color) { color_ = color; }
+  void setColor(std::uint32_t color) {
+    color_ = color;
+    markChanged();
+  }
 
   // Sends "enterFrame" with the passed seconds (double) to every object on the stage
   // that listens for it, in tree order. The receivers are chosen before the first
@@ -36,6 +39,9 @@ protected:
 private:
   int width_;
   int height_;
+  // Reused every frame; a broadcast from inside one takes a list of its own.
+  std::vector<std::shared_ptr<DisplayObject>> enterFrameTargets_;
+  bool broadcasting_ = false;
   std::uint32_t color_;
 };
 

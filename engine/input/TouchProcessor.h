@@ -54,6 +54,8 @@ public:
   void cancelTouches();
 
   void advanceTime(double seconds);
+  // Whether input waits for the next advance.
+  bool hasQueuedInput() const { return !queue_.empty(); }
 
   const std::vector<Touch>& currentTouches() const { return touches_; }
   double elapsedTime() const { return elapsed_; }

@@ -9,11 +9,10 @@ bool NativeEventQueue::post(std::unique_ptr<Event> event) {
   return true;
 }
 
-std::deque<std::unique_ptr<Event>> NativeEventQueue::takeAll() {
+void NativeEventQueue::takeAll(std::vector<std::unique_ptr<Event>>& out) {
+  out.clear();
   std::lock_guard lock(mutex_);
-  std::deque<std::unique_ptr<Event>> out;
   out.swap(events_);
-  return out;
 }
 
 void NativeEventQueue::close() {

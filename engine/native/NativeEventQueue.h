@@ -1,8 +1,8 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/core/Event.h"
 
@@ -14,13 +14,15 @@ class NativeEventQueue {
 public:
   // Any thread. Returns false when the queue is closed.
   bool post(std::unique_ptr<Event> event);
-  std::deque<std::unique_ptr<Event>> takeAll();
+  // Moves what is queued into `out` (emptied first); the two lists trade their storage,
+  // so a steady flow of frames allocates nothing.
+  void takeAll(std::vector<std::unique_ptr<Event>>& out);
   void close();
   bool closed() const;
 
 private:
   mutable std::mutex mutex_;
-  std::deque<std::unique_ptr<Event>> events_;
+  std::vector<std::unique_ptr<Event>> events_;
   bool closed_ = false;
 };
 

@@ -15,14 +15,25 @@ NativeEventSource::~NativeEventSource() {
 void NativeEventSource::postEvent(std::unique_ptr<Event> event) { queue_->post(std::move(event)); }
 
 void NativeEventSource::deliverPending() {
-  auto pending = queue_->takeAll();
+  // A delivery from inside a listener leaves the rest to the running one.
+  if (inDelivery_) return;
   // A listener may close this source or drop the last reference to it.
   auto self = weak_from_this().lock();
   auto queue = queue_;
-  for (auto& event : pending) {
-    if (queue->closed()) return;
+  // The batch lives on this stack (a listener may destroy the source) but borrows the
+  // source's storage, so that steady frames allocate nothing.
+  std::vector<std::unique_ptr<Event>> batch;
+  batch.swap(spare_);
+  queue->takeAll(batch);
+  inDelivery_ = true;
+  for (auto& event : batch) {
+    if (queue->closed()) break;
     dispatchEvent(*event);
   }
+  if (!self && queue->closed()) return;  // perhaps destroyed: touch nothing
+  inDelivery_ = false;
+  batch.clear();
+  spare_.swap(batch);
 }
 
 void NativeEventSource::closeEvents() { queue_->close(); }

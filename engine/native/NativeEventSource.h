@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/native/NativeEventQueue.h"
@@ -27,6 +28,8 @@ public:
 
 private:
   std::shared_ptr<NativeEventQueue> queue_ = std::make_shared<NativeEventQueue>();
+  std::vector<std::unique_ptr<Event>> spare_;
+  bool inDelivery_ = false;
   RuntimeWatch runtime_;
   ListenerId frameHandler_ = 0;
 };

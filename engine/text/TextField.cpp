@@ -61,7 +61,10 @@ TextField::TextField(int width, int height, std::string text, std::string fontNa
 
 TextField::~TextField() = default;
 
-void TextField::invalidate() { dirty_ = true; }
+void TextField::invalidate() {
+  dirty_ = true;
+  markChanged();
+}
 
 void TextField::setText(std::string text) {
   if (text == text_) return;
@@ -85,6 +88,7 @@ void TextField::setColor(std::uint32_t color) {
   color &= 0xFFFFFF;
   if (color == color_) return;
   color_ = color;
+  markChanged();
   if (!dirty_) applyColor();
 }
 
@@ -283,8 +287,10 @@ void TextField::buildSystemTexture() const {
   double top = std::max(0.0, std::floor(tb.y));
   // A box sized to its text must not cut what the last glyph draws past its advance;
   // a fixed box clips as it always does.
-  const bool growsAcross = options_.autoSize == AutoSize::Horizontal || options_.autoSize == AutoSize::BothDirections;
-  const bool growsDown = options_.autoSize == AutoSize::Vertical || options_.autoSize == AutoSize::BothDirections;
+  const bool growsAcross =
+      options_.autoSize == AutoSize::Horizontal || options_.autoSize == AutoSize::BothDirections;
+  const bool growsDown =
+      options_.autoSize == AutoSize::Vertical || options_.autoSize == AutoSize::BothDirections;
   double right = std::ceil(tb.right() + pad);
   double bottom = std::ceil(tb.bottom() + pad);
   if (!growsAcross) right = std::min(std::ceil(layout_.boxWidth), right);

@@ -65,7 +65,52 @@ TEST(DisplayObject, RotationIsKeptWithinPlusMinusPi) {
   Quad q(1, 1);
   q.setRotation(3 * std::numbers::pi / 2);
   EXPECT_NEAR(q.rotation(), -std::numbers::pi / 2, 1e-12);
-  EXPECT_THROW(q.setRotation(std::nan("")), std::invalid_argument);
+}
+
+// Physics can hand the display tree NaN or infinities: each setter keeps its old value,
+// and the first refusal of each property (only) is logged.
+TEST(DisplayObject, NonFiniteValuesAreRefusedAndLoggedOncePerProperty) {
+  struct Case {
+    const char* property;
+    void (*set)(Quad&, double);
+    double (*get)(const Quad&);
+  };
+  const Case cases[] = {
+      {"x", [](Quad& q, double v) { q.setX(v); }, [](const Quad& q) { return q.x(); }},
+      {"y", [](Quad& q, double v) { q.setPosition(3, v); }, [](const Quad& q) { return q.y(); }},
+      {"pivotX", [](Quad& q, double v) { q.setPivotX(v); }, [](const Quad& q) { return q.pivotX(); }},
+      {"pivotY", [](Quad& q, double v) { q.setPivotY(v); }, [](const Quad& q) { return q.pivotY(); }},
+      {"scale", [](Quad& q, double v) { q.setScale(v); }, [](const Quad& q) { return q.scaleY(); }},
+      {"scaleX", [](Quad& q, double v) { q.setScaleX(v); }, [](const Quad& q) { return q.scaleX(); }},
+      {"scaleY", [](Quad& q, double v) { q.setScaleY(v); }, [](const Quad& q) { return q.scaleY(); }},
+      {"rotation", [](Quad& q, double v) { q.setRotation(v); }, [](const Quad& q) { return q.rotation(); }},
+      {"alpha", [](Quad& q, double v) { q.setAlpha(v); }, [](const Quad& q) { return q.alpha(); }},
+      {"width", [](Quad& q, double v) { q.setWidth(v); }, [](const Quad& q) { return q.width(); }},
+      {"height", [](Quad& q, double v) { q.setHeight(v); }, [](const Quad& q) { return q.height(); }},
+  };
+  const double bad[] = {std::nan(""), INFINITY, -INFINITY};
+  std::vector<std::string> log;
+  DisplayObject::setLogSink([&log](const std::string& line) { log.push_back(line); });
+  DisplayObject::resetRefusalLog();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.property);
+    auto q = quad(10, 20, 3, 4, "crate");
+    q->setPivotX(1);
+    q->setRotation(0.5);
+    q->setAlpha(0.5);
+    double before = c.get(*q);
+    std::size_t lines = log.size();
+    for (double v : bad) {
+      EXPECT_NO_THROW(c.set(*q, v));
+      EXPECT_EQ(c.get(*q), before);
+    }
+    EXPECT_TRUE(std::isfinite(q->transformationMatrix().tx));
+    ASSERT_EQ(log.size(), lines + 1);
+    EXPECT_NE(log.back().find(std::string(" as ") + c.property), std::string::npos) << log.back();
+    EXPECT_NE(log.back().find("\"crate\""), std::string::npos) << log.back();
+  }
+  DisplayObject::setLogSink(nullptr);
+  DisplayObject::resetRefusalLog();
 }
 
 TEST(DisplayObject, SettingWidthAndHeightScalesByBounds) {

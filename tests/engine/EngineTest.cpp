@@ -10,6 +10,7 @@
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/display/Image.h"
+#include "engine/display/MovieClip.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Stage.h"
@@ -160,6 +161,67 @@ TEST(Engine, InjectedTouchesAndKeepAwakeReachTheirPlaces) {
   engine.runtime().advanceFrames(1);
   EXPECT_EQ(phases, (std::vector<std::string>{TouchPhase::BEGAN, TouchPhase::MOVED, TouchPhase::ENDED}));
   EXPECT_TRUE(engine.headless().keepAwake());
+}
+
+// A still screen is drawn once; any change draws the next frame, and only while it lasts.
+TEST(Engine, StillScreenIsNotDrawnAgainUntilSomethingChanges) {
+  Engine engine(headlessConfig(64, 32));
+  auto* backend = dynamic_cast<HeadlessBackend*>(engine.backend());
+  ASSERT_NE(backend, nullptr);
+  auto red = Texture::fromBitmap(Bitmap(4, 4, 0xff0000ff));
+  auto blue = Texture::fromBitmap(Bitmap(4, 4, 0x0000ffff));
+  auto layer = engine.stage().addChild(std::make_shared<Sprite>());
+  auto quad = layer->addChild(std::make_shared<Quad>(8, 8, 0xffffff));
+  auto image = layer->addChild(std::make_shared<Image>(red));
+  auto clip = std::make_shared<MovieClip>(std::vector<std::shared_ptr<Texture>>{red, blue}, 60.0);
+  clip->pause();
+  layer->addChild(clip);
+  engine.juggler().add(clip);
+  engine.runtime().advanceFrames(5);
+  EXPECT_EQ(backend->framesFinished(), 1u);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int framesOfChange;  // frames drawn over the next six
+  };
+  const Case cases[] = {
+      {"position", [&] { quad->setX(3); }, 1},
+      {"same value again", [&] { quad->setX(3); }, 0},
+      {"alpha", [&] { quad->setAlpha(0.5); }, 1},
+      {"visibility", [&] { quad->setVisible(false); }, 1},
+      {"colour", [&] { quad->setColor(0x00ff00); }, 1},
+      {"texture", [&] { image->setTexture(blue); }, 1},
+      {"child added", [&] { layer->addChild(std::make_shared<Quad>(2, 2)); }, 1},
+      {"child removed", [&] { layer->removeChildAt(-1); }, 1},
+      {"child order", [&] { layer->swapChildrenAt(0, 1); }, 1},
+      {"stage colour", [&] { engine.stage().setColor(0x101010); }, 1},
+      {"clip rectangle",
+       [&] {
+         layer->setClipRect(Rectangle{0, 0, 30, 30});
+       },
+       1},
+      {"a tween of 3 frames",
+       [&] {
+         engine.juggler().tween(quad, 3.0 / 60, {{"x", 20.0}});
+       },
+       3},
+      {"a playing clip", [&] { clip->play(); }, 6},
+      {"a stopped clip", [&] { clip->pause(); }, 0},
+      {"a touch", [&] { engine.headless().injectTouch(0, "began", 60, 30); }, 1},
+      {"a device reset", [&] { engine.headless().injectDeviceReset(); }, 1},
+      {"a return from the background", [&] { engine.headless().injectActivate(); }, 1},
+      {"a redraw asked for", [&] { engine.requestRedraw(); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::uint64_t before = backend->framesFinished();
+    c.change();
+    engine.runtime().advanceFrames(6);
+    EXPECT_EQ(backend->framesFinished() - before, static_cast<std::uint64_t>(c.framesOfChange));
+  }
+  EXPECT_EQ(engine.framesDrawn(), backend->framesFinished());
+  EXPECT_GT(engine.framesSkipped(), 0u);
 }
 
 TEST(Engine, DrawsTheTreeWithClipsAndSkipsHiddenObjects) {

@@ -43,6 +43,41 @@ TEST(EventDispatcher, ListenerMayRemoveItselfAndDropItsDispatcher) {
   EXPECT_TRUE(watch.expired());
 }
 
+// The list is walked in place: changes made by listeners, even in a nested dispatch,
+// must neither skip nor repeat a listener nor touch a destroyed dispatcher.
+TEST(EventDispatcher, ChangesInsideNestedDispatchesAndDestructionStaySafe) {
+  EventDispatcher d;
+  std::vector<std::string> log;
+  ListenerId b = 0, c = 0;
+  bool nested = false;
+  d.addEventListener("ping", [&](Event&) {
+    log.push_back("a");
+    if (nested) return;
+    nested = true;
+    d.dispatchEventWith("ping");  // runs a, b, c inside
+    d.removeEventListener("ping", b);
+    // Enough to move the list's storage while it is being walked.
+    for (int i = 0; i < 64; ++i) d.addEventListener("ping", [&](Event&) { log.push_back("late"); });
+  });
+  b = d.addEventListener("ping", [&](Event&) { log.push_back("b"); });
+  c = d.addEventListener("ping", [&](Event&) { log.push_back("c"); });
+  d.dispatchEventWith("ping");
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "a", "b", "c", "c"}));
+  d.removeEventListeners("ping");
+  EXPECT_FALSE(d.hasEventListener("ping"));
+
+  // A dispatcher that is not shared, destroyed by its own listener.
+  auto owned = std::make_unique<EventDispatcher>();
+  int after = 0;
+  owned->addEventListener("ping", [&](Event&) { owned.reset(); });
+  owned->addEventListener("ping", [&](Event&) { ++after; });
+  EventDispatcher* raw = owned.get();
+  raw->dispatchEventWith("ping");
+  EXPECT_EQ(owned, nullptr);
+  EXPECT_EQ(after, 0);
+  (void)c;
+}
+
 TEST(EventDispatcher, BubblesUpTheDisplayTreeUntilStopped) {
   auto outer = std::make_shared<Sprite>();
   auto inner = outer->addChild(std::make_shared<Sprite>());

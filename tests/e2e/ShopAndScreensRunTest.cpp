@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
-#include "engine/native/RewardedVideoNetwork.h"
 #include "game/generic/GoogleServices.h"
 #include "game/googleapi/ads/core/Advertising.h"
 #include "game/mvc/view/AbilityUpgradeView.h"
@@ -55,13 +54,10 @@ protected:
 
   void TearDown() override {
     if (!s) return;
+    // The game puts its statics back when it goes; the desktop outlives it, as in the app.
     s->h.app.reset();
-    GoogleServices::shutdown();
-    engine::RewardedVideoNetwork::resetInstance();
     desk.reset();
     s.reset();
-    Advertising::traceWriter = nullptr;
-    ServicesSettings::resetCurrent();
   }
 
   MenuHarness& h() { return s->h; }

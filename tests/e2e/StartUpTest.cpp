@@ -17,11 +17,12 @@
 #include "game/generic/GameData.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
+#include "game/main/Statics.h"
 #include "game/mvc/view/LoadingView.h"
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
+#include "game/utils/EventPayload.h"
 #include "game/utils/FileLogger.h"
-#include "support/GameStatics.h"
 
 using namespace quorrin;
 namespace fs = std::filesystem;
@@ -46,7 +47,7 @@ protected:
   void TearDown() override {
     app.reset();
     engine.reset();
-    gamestatics::resetGameStatics();
+    quorrin::Statics::reset();
     engine::AudioBackend::setCurrent(nullptr);
     fs::remove_all(saveDir);
   }
@@ -117,4 +118,17 @@ TEST_F(StartUp, BackKeyDuringLoadingDoesNotLeave) {
   for (int i = 0; i < 5; ++i) frame();
   engine->dispatchKey(engine::Keyboard::BACK, true);
   EXPECT_FALSE(engine->runtime().exitRequested());
+}
+
+TEST_F(StartUp, ALoaderReportWithoutItsManagerIsAClearError) {
+  app = std::make_unique<Quorrin>(*engine);
+  Game& game = *app->game();
+  ASSERT_TRUE(game.assets);
+  try {
+    game.assets->dispatchEventWith(Assets::LOADER_COMPLETE, false, std::string("not a manager"));
+    FAIL() << "the game took the report";
+  } catch (const EventPayloadError& e) {
+    EXPECT_NE(std::string(e.what()).find("LOADER_COMPLETE"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(game.loadingView, nullptr);
 }

@@ -17,11 +17,11 @@
 #include "game/generic/GoogleServices.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
+#include "game/main/Statics.h"
 #include "game/mvc/view/LoadingView.h"
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/FileLogger.h"
-#include "support/GameStatics.h"
 
 using namespace quorrin;
 namespace fs = std::filesystem;
@@ -80,7 +80,7 @@ protected:
   void TearDown() override {
     app.reset();
     engine.reset();
-    gamestatics::resetGameStatics();
+    quorrin::Statics::reset();
     engine::AudioBackend::setCurrent(nullptr);
     fs::remove_all(saveDir);
   }

@@ -271,6 +271,13 @@ void MainView::leaveWelcome() {
     blueFlag_.reset();
     redFlag_.reset();
     welcomeLayer_->removeFromParent(true);
+    // The purge frees the welcome art only once nothing here holds its textures any more.
+    welcomeLayer_.reset();
+    title_.reset();
+    logo_.reset();
+    playButton_.reset();
+    version_.reset();
+    versionV_.reset();
     Assets::disposeWelcomeAssets();
     enterMainScene(true);
   });

@@ -18,8 +18,8 @@ std::string readableName(const std::type_info& type) {
 
 void EventPayload::fail(const engine::Event& event, const std::type_info& wanted) {
   const std::string carried = event.data().has_value() ? readableName(event.data().type()) : "nothing";
-  throw EventPayloadError("event \"" + event.type() + "\" carries " + carried + " where " + readableName(wanted) +
-                          " was expected");
+  throw EventPayloadError("event \"" + event.type() + "\" carries " + carried + " where " +
+                          readableName(wanted) + " was expected");
 }
 
 }  // namespace quorrin

@@ -31,7 +31,7 @@ static void BM_StartUpToMenu(benchmark::State& state) {
   engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
   for (auto _ : state) {
     fs::remove_all(saveDir);
-    GameData::reset();
+    Statics::reset();
     GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
     auto clock = std::make_shared<engine::ManualClock>();
     engine::EngineConfig config;

@@ -8,8 +8,6 @@
 #include "game/googleapi/gameservices/GameIds.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
-#include "game/mvc/model/BuyModel.h"
-#include "game/mvc/model/MainModel.h"
 #include "game/mvc/view/BuyView.h"
 #include "game/mvc/view/HeroView.h"
 #include "game/mvc/view/MainView.h"
@@ -47,13 +45,9 @@ void resetServices() {
 
 void resetScreens() {
   Game::resetStatics();
-  Game::instance = nullptr;
   Game::buildMainState = nullptr;
   Game::buildGameState = nullptr;
   Game::makeComingSoonView = nullptr;
-  MainModel::instance = nullptr;
-  BuyModel::instance = nullptr;
-  MainView::instance = nullptr;
   MainView::clearSubViewMakers();
   MainView::loadHeroAssets = false;
   HeroView::closeOverBattle = nullptr;

@@ -15,9 +15,11 @@
 #include "game/Quorrin.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
+#include "game/generic/GoogleServices.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
 #include "game/main/Statics.h"
+#include "game/mvc/MenuState.h"
 #include "game/mvc/view/LoadingView.h"
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
@@ -33,7 +35,7 @@ protected:
   void SetUp() override {
     saveDir = fs::temp_directory_path() / ("quorrin-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(::getpid()));
     fs::remove_all(saveDir);
-    GameData::reset();
+    Statics::reset();
     GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
     Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
     engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
@@ -131,4 +133,23 @@ TEST_F(StartUp, ALoaderReportWithoutItsManagerIsAClearError) {
     EXPECT_NE(std::string(e.what()).find("LOADER_COMPLETE"), std::string::npos) << e.what();
   }
   EXPECT_EQ(game.loadingView, nullptr);
+}
+
+TEST_F(StartUp, TheGameGoingPutsItsStaticsBack) {
+  registerMenuState();
+  app = std::make_unique<Quorrin>(*engine);
+  for (int i = 0; i < 2000 && Game::currentState != Game::MAIN_STATE; ++i) frame();
+  ASSERT_EQ(Game::currentState, Game::MAIN_STATE);
+  ASSERT_TRUE(Assets::commonAssets);
+  GameData::coins = 4321;
+  app.reset();
+  EXPECT_EQ(Game::instance, nullptr);
+  EXPECT_EQ(Game::currentState, 0);
+  EXPECT_FALSE(Assets::commonAssets);
+  EXPECT_FALSE(Assets::mainAssets);
+  EXPECT_FALSE(GoogleServices::googleAPI);
+  EXPECT_FALSE(Game::buildMainState);
+  EXPECT_EQ(GameData::coins, 0);
+  EXPECT_TRUE(GameData::welcomeScene);
+  EXPECT_EQ(Quorrin::stageFullW, Quorrin::DESIGN_W);
 }

@@ -61,7 +61,7 @@ protected:
     g_log.clear();
     saveDir = fs::temp_directory_path() / ("quorrin-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(::getpid()));
     fs::remove_all(saveDir);
-    GameData::reset();
+    Statics::reset();
     GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
     Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
     engine::AudioBackend::setCurrent(audio);

@@ -16,11 +16,11 @@
 #include "game/generic/GameData.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
+#include "game/main/Statics.h"
 #include "game/mvc/view/LoadingView.h"
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/FileLogger.h"
-#include "tests/support/GameStatics.h"
 
 using namespace quorrin;
 namespace fs = std::filesystem;
@@ -31,7 +31,7 @@ static void BM_StartUpToMenu(benchmark::State& state) {
   engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
   for (auto _ : state) {
     fs::remove_all(saveDir);
-    GameData::reset();
+    Statics::reset();
     GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
     auto clock = std::make_shared<engine::ManualClock>();
     engine::EngineConfig config;
@@ -56,7 +56,7 @@ static void BM_StartUpToMenu(benchmark::State& state) {
       state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() -
                              waited);
     }
-    gamestatics::resetGameStatics();
+    quorrin::Statics::reset();
   }
   fs::remove_all(saveDir);
 }
@@ -98,7 +98,7 @@ static void BM_BattleChain(benchmark::State& state) {
     if (Assets::forts.size() != 20) state.SkipWithError("the chain did not give 20 forts");
     Assets::disposeGameAssets();
   }
-  gamestatics::resetGameStatics();
+  quorrin::Statics::reset();
   fs::remove_all(base);
 }
 BENCHMARK(BM_BattleChain)->UseManualTime()->Unit(benchmark::kMillisecond);

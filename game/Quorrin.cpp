@@ -4,8 +4,8 @@
 
 #include "engine/app/Engine.h"
 #include "engine/display/Stage.h"
-#include "game/generic/GoogleServices.h"
 #include "game/main/Game.h"
+#include "game/main/Statics.h"
 #include "game/utils/FileLogger.h"
 
 namespace quorrin {
@@ -61,7 +61,7 @@ Quorrin::~Quorrin() {
   engine_.runtime().removeEventListener(engine::EventType::ACTIVATE, activateListener_);
   game_->removeFromParent(true);
   game_.reset();
-  GoogleServices::shutdown();
+  Statics::reset();
 }
 
 }  // namespace quorrin

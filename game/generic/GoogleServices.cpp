@@ -6,6 +6,7 @@
 #include "game/googleapi/ads/core/Advertising.h"
 #include "game/googleapi/gameservices/GameIds.h"
 #include "game/settings/ServicesSettings.h"
+#include "game/utils/EventPayload.h"
 #include "game/utils/FileLogger.h"
 
 namespace quorrin {
@@ -163,8 +164,7 @@ void GoogleServices::initSupersonicAds(bool addEventListeners) {
 }
 
 void GoogleServices::onVideoAvailabilityChanged(const engine::Event& event) {
-  const std::string* text = event.dataAs<std::string>();
-  supersonicAdAvailable = text && *text == "true";
+  supersonicAdAvailable = EventPayload::get<std::string>(event) == "true";
   if (instance) instance->dispatchEventWith(VIDEO_REWARD_AVAILABLE, false, supersonicAdAvailable);
 }
 

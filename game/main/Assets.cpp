@@ -6,6 +6,7 @@
 #include "game/Quorrin.h"
 #include "game/generic/GameData.h"
 #include "game/main/Game.h"
+#include "game/utils/EventPayload.h"
 #include "game/utils/FileLogger.h"
 
 namespace quorrin {
@@ -66,10 +67,10 @@ Assets::Assets() {
   loader_->enqueue(baseDir / "Assets/Loader");
   Manager loader = loader_;
   loader_->addEventListener(engine::EventType::PROGRESS, [this, loader](engine::Event& e) {
-    if (*e.dataAs<double>() >= 1.0) dispatchEventWith(LOADER_COMPLETE, false, loader);
+    if (EventPayload::get<double>(e) >= 1.0) dispatchEventWith(LOADER_COMPLETE, false, loader);
   }, this);
   loader_->addEventListener(engine::EventType::IO_ERROR, [](engine::Event& e) {
-    throw AssetError(*e.dataAs<std::string>());
+    throw AssetError(EventPayload::get<std::string>(e));
   }, this);
   loader_->loadQueue();
 }
@@ -112,7 +113,7 @@ void Assets::startGroup(Group group, const std::string& name, double scale, cons
   manager->addEventListener(engine::EventType::PROGRESS,
                             [this, manager, onProgress = std::move(onProgress), onComplete = std::move(onComplete)](
                                 engine::Event& e) {
-                              double p = *e.dataAs<double>();
+                              double p = EventPayload::get<double>(e);
                               if (onProgress) onProgress(p);
                               if (p >= 1.0) {
                                 manager->removeEventListenersOf(this, engine::EventType::PROGRESS);
@@ -121,7 +122,7 @@ void Assets::startGroup(Group group, const std::string& name, double scale, cons
                             },
                             this);
   manager->addEventListener(engine::EventType::IO_ERROR,
-                            [](engine::Event& e) { throw AssetError(*e.dataAs<std::string>()); }, this);
+                            [](engine::Event& e) { throw AssetError(EventPayload::get<std::string>(e)); }, this);
   manager->addEventListener(engine::EventType::TEXTURES_RESTORED, [this, group](engine::Event&) {
     onTexturesRestored(group);
   }, this);

@@ -16,6 +16,7 @@
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/FileLogger.h"
+#include "game/utils/EventPayload.h"
 
 namespace quorrin {
 
@@ -87,7 +88,7 @@ void Game::onAddedToStage() {
   assets = std::make_unique<Assets>();
   assets->addEventListener(Assets::LOADER_COMPLETE, [this](engine::Event& ev) { onLoaderComplete(ev); }, this);
   assets->addEventListener(Assets::PROGRESS, [this](engine::Event& ev) {
-    if (loadingView) loadingView->assetsProgress(*ev.dataAs<double>());
+    if (loadingView) loadingView->assetsProgress(EventPayload::get<double>(ev));
   }, this);
   assets->addEventListener(Assets::COMPLETE, [this](engine::Event&) {
     assets->removeEventListenersOf(this, Assets::PROGRESS);
@@ -115,7 +116,7 @@ void Game::onAddedToStage() {
 
 void Game::onLoaderComplete(engine::Event& event) {
   assets->removeEventListenersOf(this, Assets::LOADER_COMPLETE);
-  auto loader = *event.dataAs<std::shared_ptr<engine::AssetManager>>();
+  auto loader = EventPayload::get<std::shared_ptr<engine::AssetManager>>(event);
   loadingView = std::make_shared<LoadingView>(loader);
   loadingLayer->addChild(loadingView);
   FileLogger::log("***LOADER LOADED***");

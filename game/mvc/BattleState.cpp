@@ -27,9 +27,6 @@ void registerBattleState() {
 
 void resetBattleStatics() {
   BoneFactory::dispose();
-  Pool::instance = nullptr;
-  GameModel::instance = nullptr;
-  GameView::instance = nullptr;
   GameModel::world.reset();
   Camera::ZOOM_IN_SCALE = Camera::ZOOM_IN_SCALE_ORIGINAL;
   Camera::ZOOM_OUT_SCALE = Camera::ZOOM_OUT_SCALE_ORIGINAL;

@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
-#include "engine/native/RewardedVideoNetwork.h"
 #include "game/generic/GoogleServices.h"
 #include "game/googleapi/ads/core/Advertising.h"
 #include "game/mvc/view/AbilityUpgradeView.h"
@@ -37,12 +36,13 @@ namespace {
 class ScreensOnTheDesktop : public ::testing::Test {
 protected:
   // The game on a desktop whose sign-ins succeed, or all fail.
-  void start(bool signInFails = false) {
-    ServicesSettings settings;
-    settings.facebookPageId = "quorrin";
-    ServicesSettings::setCurrent(settings);
-    Advertising::traceWriter = [](const std::string&) {};
-    s = std::make_unique<Screens>(1280, 720, [this, signInFails](const fs::path& home) {
+  void start(bool signInFails = false, int width = 1280, int height = 720) {
+    s = std::make_unique<Screens>(width, height, [this, signInFails](const fs::path& home) {
+      // After the harness has put the statics back, before the game starts.
+      ServicesSettings settings;
+      settings.facebookPageId = "quorrin";
+      ServicesSettings::setCurrent(settings);
+      Advertising::traceWriter = [](const std::string&) {};
       desktop::DesktopOptions options;
       options.dataFolder = home / "desktop";
       options.videoSeconds = 5;
@@ -55,13 +55,10 @@ protected:
 
   void TearDown() override {
     if (!s) return;
+    // The game puts its statics back when it goes; the desktop outlives it, as in the app.
     s->h.app.reset();
-    GoogleServices::shutdown();
-    engine::RewardedVideoNetwork::resetInstance();
     desk.reset();
     s.reset();
-    Advertising::traceWriter = nullptr;
-    ServicesSettings::resetCurrent();
   }
 
   MenuHarness& h() { return s->h; }
@@ -91,6 +88,25 @@ protected:
   std::unique_ptr<Screens> s;
 };
 }  // namespace
+
+TEST_F(ScreensOnTheDesktop, TheShopsBackButtonStaysClearOfTheMenuBanner) {
+  for (auto [width, height] : {std::pair{720, 480}, {1280, 720}, {1920, 1080}}) {
+    start(false, width, height);
+    ASSERT_TRUE(s->boot());
+    h().tap(*h().menu()->coinsButton());
+    ASSERT_TRUE(h().waitForScreen(Game::BUY_VIEW));
+    auto* shop = Screens::current<BuyView>();
+    ASSERT_NE(shop, nullptr);
+    const auto* banner = panel(GoogleServices::MENU_BANNER);
+    ASSERT_NE(banner, nullptr);
+    const engine::Rectangle back = shop->backButton()->getBounds(nullptr);
+    const engine::Rectangle clip = shop->clip()->getBounds(nullptr);
+    EXPECT_LT(back.bottom(), banner->rect.y) << width << "x" << height;
+    EXPECT_GT(back.y, clip.bottom()) << width << "x" << height;
+    EXPECT_LE(clip.height, MainModel::instance->mainViewFrame.height);
+    TearDown();
+  }
+}
 
 TEST_F(ScreensOnTheDesktop, EveryScreenPlayedThroughTheRealGame) {
   start();

@@ -15,13 +15,16 @@
 #include "game/Quorrin.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
+#include "game/generic/GoogleServices.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
+#include "game/main/Statics.h"
+#include "game/mvc/MenuState.h"
 #include "game/mvc/view/LoadingView.h"
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
+#include "game/utils/EventPayload.h"
 #include "game/utils/FileLogger.h"
-#include "support/GameStatics.h"
 
 using namespace quorrin;
 namespace fs = std::filesystem;
@@ -32,7 +35,7 @@ protected:
   void SetUp() override {
     saveDir = fs::temp_directory_path() / ("quorrin-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(::getpid()));
     fs::remove_all(saveDir);
-    GameData::reset();
+    Statics::reset();
     GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
     Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
     engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
@@ -46,7 +49,7 @@ protected:
   void TearDown() override {
     app.reset();
     engine.reset();
-    gamestatics::resetGameStatics();
+    quorrin::Statics::reset();
     engine::AudioBackend::setCurrent(nullptr);
     fs::remove_all(saveDir);
   }
@@ -117,4 +120,36 @@ TEST_F(StartUp, BackKeyDuringLoadingDoesNotLeave) {
   for (int i = 0; i < 5; ++i) frame();
   engine->dispatchKey(engine::Keyboard::BACK, true);
   EXPECT_FALSE(engine->runtime().exitRequested());
+}
+
+TEST_F(StartUp, ALoaderReportWithoutItsManagerIsAClearError) {
+  app = std::make_unique<Quorrin>(*engine);
+  Game& game = *app->game();
+  ASSERT_TRUE(game.assets);
+  try {
+    game.assets->dispatchEventWith(Assets::LOADER_COMPLETE, false, std::string("not a manager"));
+    FAIL() << "the game took the report";
+  } catch (const EventPayloadError& e) {
+    EXPECT_NE(std::string(e.what()).find("LOADER_COMPLETE"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(game.loadingView, nullptr);
+}
+
+TEST_F(StartUp, TheGameGoingPutsItsStaticsBack) {
+  registerMenuState();
+  app = std::make_unique<Quorrin>(*engine);
+  for (int i = 0; i < 2000 && Game::currentState != Game::MAIN_STATE; ++i) frame();
+  ASSERT_EQ(Game::currentState, Game::MAIN_STATE);
+  ASSERT_TRUE(Assets::commonAssets);
+  GameData::coins = 4321;
+  app.reset();
+  EXPECT_EQ(Game::instance, nullptr);
+  EXPECT_EQ(Game::currentState, 0);
+  EXPECT_FALSE(Assets::commonAssets);
+  EXPECT_FALSE(Assets::mainAssets);
+  EXPECT_FALSE(GoogleServices::googleAPI);
+  EXPECT_FALSE(Game::buildMainState);
+  EXPECT_EQ(GameData::coins, 0);
+  EXPECT_TRUE(GameData::welcomeScene);
+  EXPECT_EQ(Quorrin::stageFullW, Quorrin::DESIGN_W);
 }

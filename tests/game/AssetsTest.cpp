@@ -14,6 +14,7 @@
 #include "game/generic/GameData.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
+#include "game/main/Statics.h"
 #include "game/utils/FileLogger.h"
 
 using namespace quorrin;
@@ -66,10 +67,7 @@ protected:
   }
   void TearDown() override {
     assets.reset();
-    Assets::resetAll();
-    FileLogger::reset();
-    Game::currentState = 0;
-    Game::currentView = 0;
+    Statics::reset();
     fs::remove_all(root);
   }
   void frames(int n) { rt.advanceFrames(n); }

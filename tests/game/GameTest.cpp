@@ -17,11 +17,11 @@
 #include "game/generic/GoogleServices.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
+#include "game/main/Statics.h"
 #include "game/mvc/view/LoadingView.h"
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/FileLogger.h"
-#include "support/GameStatics.h"
 
 using namespace quorrin;
 namespace fs = std::filesystem;
@@ -61,7 +61,7 @@ protected:
     g_log.clear();
     saveDir = fs::temp_directory_path() / ("quorrin-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(::getpid()));
     fs::remove_all(saveDir);
-    GameData::reset();
+    Statics::reset();
     GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
     Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
     engine::AudioBackend::setCurrent(audio);
@@ -80,7 +80,7 @@ protected:
   void TearDown() override {
     app.reset();
     engine.reset();
-    gamestatics::resetGameStatics();
+    quorrin::Statics::reset();
     engine::AudioBackend::setCurrent(nullptr);
     fs::remove_all(saveDir);
   }

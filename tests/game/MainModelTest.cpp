@@ -11,6 +11,7 @@
 #include "engine/storage/LocalStorage.h"
 #include "game/generic/GameData.h"
 #include "game/main/Game.h"
+#include "game/main/Statics.h"
 #include "game/mvc/controller/MainController.h"
 #include "game/mvc/model/AreaModel.h"
 #include "game/mvc/model/HeroModel.h"
@@ -29,21 +30,15 @@ protected:
     std::string pattern = (fs::temp_directory_path() / "quorrin-menu-model-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    GameData::reset();
+    Statics::reset();
     storage = std::make_shared<engine::LocalStorage>(dir);
     GameData::useStorage(storage);
-    Game::resetStatics();
-    MSFX::reset();
-    MBG::reset();
     MSFX::init();
     MBG::init();
     model->addEventListener(Model::UPDATE, [this](engine::Event&) { ++updates; });
   }
   void TearDown() override {
-    MSFX::reset();
-    MBG::reset();
-    GameData::reset();
-    Game::resetStatics();
+    Statics::reset();
     fs::remove_all(dir);
   }
   engine::LocalStorage::Record saved() { return storage->load(GameData::RECORD_NAME).record; }

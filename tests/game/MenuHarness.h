@@ -27,6 +27,7 @@
 #include "game/generic/GoogleServices.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
+#include "game/main/Statics.h"
 #include "game/mvc/MenuState.h"
 #include "game/mvc/model/MainModel.h"
 #include "game/mvc/view/HeroView.h"
@@ -34,11 +35,9 @@
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/FileLogger.h"
-#include "support/GameStatics.h"
 
 namespace menutest {
 
-using gamestatics::resetGameStatics;
 
 namespace fs = std::filesystem;
 
@@ -52,7 +51,7 @@ public:
     std::string pattern = (fs::temp_directory_path() / "quorrin-menu-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
     home = pattern;
-    resetGameStatics();
+    quorrin::Statics::reset();
     engine::EngineConfig config;
     config.width = width;
     config.height = height;
@@ -70,7 +69,7 @@ public:
 
   ~MenuHarness() {
     app.reset();
-    resetGameStatics();
+    quorrin::Statics::reset();
     engine::AudioBackend::setCurrent(nullptr);
     engine.reset();
     std::error_code ec;

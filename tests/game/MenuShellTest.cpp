@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/display/Button.h"
+#include "engine/display/Image.h"
+#include "engine/display/MovieClip.h"
 #include "engine/render/Texture.h"
 #include "game/mvc/view/QuitView.h"
 #include "game/utils/Numbers.h"
@@ -24,6 +27,21 @@ void expectEvenTabs(MainView& menu, double W) {
     x += tab->width() + gap;
   }
   EXPECT_NEAR(x, W, 1e-9);  // the fifth gap ends at the right edge
+}
+
+// The textures drawn by the still images and buttons directly under `layer` (the flags' frames belong to
+// the main group and stay).
+std::vector<std::weak_ptr<engine::Texture>> texturesUnder(const engine::DisplayObjectContainer& layer) {
+  std::vector<std::weak_ptr<engine::Texture>> found;
+  for (const auto& child : layer.children()) {
+    if (dynamic_cast<engine::MovieClip*>(child.get())) continue;
+    if (auto* image = dynamic_cast<engine::Image*>(child.get())) found.push_back(image->texture());
+    if (auto* button = dynamic_cast<engine::Button*>(child.get())) {
+      found.push_back(button->upState());
+      if (button->downState()) found.push_back(button->downState());
+    }
+  }
+  return found;
 }
 
 bool tabShowsPushed(MainView& menu, MainView::Tab t, const char* art) {
@@ -84,6 +102,12 @@ TEST(MenuShell, TheWelcomeSceneLeadsToTheHeroScreenOnTheTitleMusic) {
   EXPECT_EQ(MBG::lastTrack(), Music::title);
   EXPECT_EQ(h.plays("TitleMusic"), 1);
   EXPECT_DOUBLE_EQ(h.menu()->playButton()->y(), 480 * 0.65);
+  // Title, logo, play button and the menu background picture.
+  auto welcomeArt = texturesUnder(*h.menu()->welcomeLayer());
+  const auto background = std::dynamic_pointer_cast<engine::DisplayObjectContainer>(h.menu()->getChildAt(0));
+  ASSERT_TRUE(background);
+  for (const auto& t : texturesUnder(*background)) welcomeArt.push_back(t);
+  ASSERT_GE(welcomeArt.size(), 5u);
 
   const int clicks = h.plays("Button click");
   h.menu()->playButton()->dispatchEventWith(engine::EventType::TRIGGERED);
@@ -93,6 +117,9 @@ TEST(MenuShell, TheWelcomeSceneLeadsToTheHeroScreenOnTheTitleMusic) {
   ASSERT_TRUE(h.waitForScreen(Game::HERO_VIEW));
   EXPECT_EQ(Assets::welcomeAssets, nullptr);
   EXPECT_EQ(Assets::menuBG, nullptr);
+  EXPECT_EQ(h.menu()->welcomeLayer(), nullptr);
+  for (std::size_t i = 0; i < welcomeArt.size(); ++i)
+    EXPECT_TRUE(welcomeArt[i].expired()) << "welcome texture " << i << " is still held after Play";
   EXPECT_EQ(Game::previousView, Game::WELCOME_VIEW);
   // The title music goes on into the first main menu.
   EXPECT_EQ(MBG::lastTrack(), Music::title);

@@ -6,13 +6,11 @@
 #include <fstream>
 
 #include "engine/app/HeadlessPlatform.h"
-#include "engine/native/RewardedVideoNetwork.h"
 #include "engine/storage/LocalStorage.h"
 #include "game/generic/GameData.h"
-#include "game/generic/GoogleServices.h"
 #include "game/googleapi/ads/core/Advertising.h"
+#include "game/main/Statics.h"
 #include "game/settings/ServicesSettings.h"
-#include "game/utils/FileLogger.h"
 
 namespace desktoptest {
 
@@ -34,9 +32,8 @@ void DesktopTest::SetUp() {
   runtime().addEventListener(engine::EventType::DEACTIVATE,
                              [this](engine::Event&) { lifecycle.push_back("deactivate"); });
 
-  quorrin::GameData::reset();
+  quorrin::Statics::reset();
   quorrin::GameData::useStorage(std::make_shared<engine::LocalStorage>(dataDir / "save"));
-  quorrin::FileLogger::reset();
   quorrin::ServicesSettings::setCurrent({});
   quorrin::Advertising::traceWriter = [](const std::string&) {};
 
@@ -53,14 +50,9 @@ void DesktopTest::makeDesktop(desktop::ScriptedDesktop::Extension extension) {
 }
 
 void DesktopTest::TearDown() {
-  quorrin::GoogleServices::shutdown();
-  engine::RewardedVideoNetwork::resetInstance();
+  quorrin::Statics::reset();
   desk.reset();
   engine.reset();
-  quorrin::Advertising::traceWriter = nullptr;
-  quorrin::ServicesSettings::resetCurrent();
-  quorrin::GameData::reset();
-  quorrin::FileLogger::reset();
   std::error_code ec;
   std::filesystem::remove_all(dataDir, ec);
 }

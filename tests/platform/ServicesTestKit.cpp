@@ -9,8 +9,7 @@
 #include "game/generic/GameData.h"
 #include "game/generic/GoogleServices.h"
 #include "game/googleapi/ads/core/Advertising.h"
-#include "game/googleapi/gameservices/GameIds.h"
-#include "game/utils/FileLogger.h"
+#include "game/main/Statics.h"
 
 namespace servicestest {
 
@@ -77,9 +76,8 @@ void ServicesTest::SetUp() {
   std::filesystem::remove_all(dataDir);
   std::filesystem::create_directories(dataDir);
 
-  quorrin::GameData::reset();
+  quorrin::Statics::reset();
   quorrin::GameData::useStorage(std::make_shared<engine::LocalStorage>(dataDir / "save"));
-  quorrin::FileLogger::reset();
 
   settings.menuBannerAdUnitId = "menu-unit";
   settings.pauseBannerAdUnitId = "pause-unit";
@@ -107,23 +105,12 @@ void ServicesTest::SetUp() {
 }
 
 void ServicesTest::TearDown() {
-  quorrin::GoogleServices::shutdown();
-  engine::RewardedVideoNetwork::resetInstance();
+  quorrin::Statics::reset();
   engine::RewardedVideoNetwork::unregisterProvider();
   engine::ReachabilityMonitor::unregisterProvider();
   engine::ExtensionContext::unregisterExtension(quorrin::GoogleAPI::EXTENSION_ID);
   engine::NativeDevice::setManufacturer("");
   engine::NativeDevice::setOperatingSystem("");
-  quorrin::Advertising::traceWriter = nullptr;
-  quorrin::Advertising::logLevel = 0;
-  quorrin::Advertising::defaultBannerRefresh = 30;
-  quorrin::Advertising::isKindleStore = false;
-  quorrin::Advertising::setTimeout(30);
-  quorrin::Advertising::setTestMode(false);
-  quorrin::ServicesSettings::resetCurrent();
-  quorrin::GameIds::clear();
-  quorrin::GameData::reset();
-  quorrin::FileLogger::reset();
   monitor.reset();
   native = nullptr;
   std::error_code ec;

@@ -7,6 +7,7 @@
 #include "game/main/Game.h"
 #include "game/mvc/model/MainModel.h"
 #include "game/settings/ServicesSettings.h"
+#include "game/utils/EventPayload.h"
 
 namespace quorrin {
 
@@ -44,8 +45,7 @@ void BuyModel::onAssetsLoaded() {
   googleServices->addEventListener(
       GoogleServices::VIDEO_REWARD_AVAILABLE,
       [this](engine::Event& e) {
-        const bool* available = e.dataAs<bool>();
-        videoRewardsEnabled = available && *available;
+        videoRewardsEnabled = EventPayload::get<bool>(e);
         updateView();
       },
       this);

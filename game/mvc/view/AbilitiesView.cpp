@@ -19,35 +19,9 @@
 
 namespace quorrin {
 
-AbilitiesView::AbilitiesView() {
-  setAlpha(0);
-  addEventListener(
-      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(
-      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
-}
-
-AbilitiesView::~AbilitiesView() {
-  if (model_) model_->removeEventListenersOf(this);
-  if (auto* e = engine::Engine::current())
-    e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
-}
-
-void AbilitiesView::onAddedToStage() {
-  if (model_) return;
-  model_ = std::make_shared<AbilitiesModel>();
-  model_->addEventListener(
-      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
-  model_->init();
-}
-
-void AbilitiesView::onRemovedFromStage() {
+void AbilitiesView::unwire() {
   for (const auto& b : buttons_)
     if (b) b->removeEventListenersOf(this);
-  if (model_) {
-    model_->removeEventListenersOf(this);
-    model_->dispose();
-  }
 }
 
 void AbilitiesView::draw() {
@@ -90,9 +64,9 @@ void AbilitiesView::draw() {
   row_->place(W * 0.5, frameHeight * 0.5);
   applyLevels();
 
-  MenuArt::juggler().tween(sharedSelf(), MainView::SWITCH_FADE_S, {{"alpha", 1.0}});
+  fadeIn();
   connectButtons();
-  if (MainView::instance) MainView::instance->enableButtons(true);
+  handBackMenuButtons();
 }
 
 void AbilitiesView::connectButtons() {
@@ -150,7 +124,7 @@ void AbilitiesView::applyLevels() {
 
 void AbilitiesView::update(engine::Event&) {
   using namespace ModelUpdateProtocol;
-  if (takeFlag(model_->assetsLoaded)) draw();
+  if (assetsArrived()) draw();
   if (!drawn_) return;
   const std::string state = takeWindowState(model_->abilityUpgradeViewState);
   if (state == WindowState::OPEN && !window_) {

@@ -11,6 +11,7 @@
 #include "game/display/Sprite.h"
 #include "game/interfaces/IView.h"
 #include "game/mvc/model/AbilitiesModel.h"
+#include "game/mvc/view/ScreenView.h"
 #include "game/text/TextField.h"
 
 namespace quorrin {
@@ -20,7 +21,7 @@ class AbilityUpgradeView;
 // Menu sub-screen 3: the hero's four abilities in a row, grey until learnt, each with a level badge once
 // learnt. A tap opens the ability window, which learns or upgrades the ability for coins. A pressed
 // button glows green.
-class AbilitiesView : public Sprite, public IView {
+class AbilitiesView : public ScreenView<AbilitiesModel> {
 public:
   static constexpr double ROW_STEP = 0.23;    // between the buttons' centres, times the screen width
   static constexpr double BADGE_OFFSET = 12;  // the badge from the button's top-left corner, times sx
@@ -30,16 +31,12 @@ public:
   static constexpr std::array<const char*, AbilitiesModel::ABILITY_COUNT> ART{
       "Rage", "ArrowBarrage", "CannonBallBarrage", "ExplosiveShot"};
 
-  AbilitiesView();
-  ~AbilitiesView() override;
-
   // The ability whose button was tapped last.
   std::string abilityClicked;
 
   bool goBack() override;
   void update(engine::Event& event) override;
 
-  const std::shared_ptr<AbilitiesModel>& model() const { return model_; }
   const std::shared_ptr<Button>& abilityButton(int index) const { return buttons_[index]; }
   const std::shared_ptr<Image>& levelBadge(int index) const { return badges_[index]; }
   const std::shared_ptr<TextField>& levelText(int index) const { return levelTexts_[index]; }
@@ -47,18 +44,15 @@ public:
   // The glow behind a pressed button, or null.
   const std::shared_ptr<Image>& glow(int index) const { return glows_[index]; }
   const std::shared_ptr<AbilityUpgradeView>& window() const { return window_; }
-  bool drawn() const { return drawn_; }
 
 private:
-  void onAddedToStage();
-  void onRemovedFromStage();
+  void unwire() override;
   void draw();
   void connectButtons();
   void applyLevels();
   void showGlow(int index);
   void hideGlow(int index);
 
-  std::shared_ptr<AbilitiesModel> model_;
   std::shared_ptr<Sprite> mainLayer_, overlayLayer_, row_;
   std::array<std::shared_ptr<Sprite>, AbilitiesModel::ABILITY_COUNT> groups_;
   std::array<std::shared_ptr<Button>, AbilitiesModel::ABILITY_COUNT> buttons_;
@@ -68,7 +62,6 @@ private:
   // Glow pictures by the texture they surround, made on the first press.
   std::map<std::shared_ptr<engine::Texture>, std::shared_ptr<engine::Texture>> glowTextures_;
   std::shared_ptr<AbilityUpgradeView> window_;
-  bool drawn_ = false;
 };
 
 }  // namespace quorrin

@@ -42,36 +42,10 @@ std::shared_ptr<engine::Quad> blackQuad(double w, double h, double alpha) {
 }
 }  // namespace
 
-AreaView::AreaView() {
-  setAlpha(0);
-  addEventListener(
-      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(
-      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
-}
-
-AreaView::~AreaView() {
-  if (model_) model_->removeEventListenersOf(this);
-  if (auto* e = engine::Engine::current())
-    e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
-}
-
-void AreaView::onAddedToStage() {
-  if (model_) return;
-  model_ = std::make_shared<AreaModel>();
-  model_->addEventListener(
-      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
-  model_->init();
-}
-
-void AreaView::onRemovedFromStage() {
+void AreaView::unwire() {
   removeEventListenersOf(this, engine::EventType::ENTER_FRAME);
   if (levelFilm_) levelFilm_->removeEventListenersOf(this);
   filmActive_ = false;
-  if (model_) {
-    model_->removeEventListenersOf(this);
-    model_->dispose();
-  }
 }
 
 double AreaView::cardCentre(const Sprite& card) const {
@@ -195,9 +169,9 @@ void AreaView::draw() {
 
 void AreaView::update(engine::Event&) {
   using namespace ModelUpdateProtocol;
-  if (takeFlag(model_->assetsLoaded)) {
+  if (assetsArrived()) {
     draw();
-    MenuArt::juggler().tween(sharedSelf(), MainView::SWITCH_FADE_S, {{"alpha", 1.0}});
+    fadeIn();
     filmActive_ = true;
     levelFilm_->addEventListener(
         engine::EventType::TOUCH, [this](engine::Event& e) { onFilmTouch(e); }, this);
@@ -220,7 +194,7 @@ void AreaView::update(engine::Event&) {
         this);
     addEventListener(
         engine::EventType::ENTER_FRAME, [this](engine::Event&) { onFrame(); }, this);
-    if (MainView::instance) MainView::instance->enableButtons(true);
+    handBackMenuButtons();
   }
   if (!drawn_) return;
 

@@ -8,6 +8,7 @@
 #include "game/display/Sprite.h"
 #include "game/interfaces/IView.h"
 #include "game/mvc/model/AreaModel.h"
+#include "game/mvc/view/ScreenView.h"
 
 namespace quorrin {
 
@@ -19,7 +20,7 @@ class UnlockAreaView;
 //
 // While the unlock window is open, and for good once the attack is accepted, the film stands still and
 // the selection does not change: the window and the battle act on the card the player chose.
-class AreaView : public Sprite, public IView {
+class AreaView : public ScreenView<AreaModel> {
 public:
   static constexpr double CARD_GAP = 20;       // between cards, times sx
   static constexpr double END_OVERDRAG = 100;  // how far an end card may pass the centre, times sx
@@ -28,13 +29,9 @@ public:
   static constexpr double OUTSIDE_FADE = 0.1;  // cover alpha per frame outside it
   static constexpr double COVER_MAX = 0.7;
 
-  AreaView();
-  ~AreaView() override;
-
   bool goBack() override;
   void update(engine::Event& event) override;
 
-  const std::shared_ptr<AreaModel>& model() const { return model_; }
   const std::shared_ptr<Sprite>& levelFilm() const { return levelFilm_; }
   const std::vector<std::shared_ptr<Sprite>>& levelSprites() const { return levelSprites_; }
   const std::shared_ptr<Button>& backButton() const { return backButton_; }
@@ -49,8 +46,7 @@ public:
   bool filmActive() const { return filmActive_; }
 
 private:
-  void onAddedToStage();
-  void onRemovedFromStage();
+  void unwire() override;
   void draw();
   std::shared_ptr<Sprite> makeCard(std::size_t index);
   void onFilmTouch(engine::Event& event);
@@ -58,7 +54,6 @@ private:
   void showSelectedUnlocked();
   void freezeForBattle();
 
-  std::shared_ptr<AreaModel> model_;
   std::shared_ptr<Sprite> mainLayer_, overlayLayer_, levelFilm_;
   std::vector<std::shared_ptr<Sprite>> levelSprites_;
   std::shared_ptr<Button> backButton_, attackButton_;
@@ -70,7 +65,6 @@ private:
   double levelFilmDestinationX_ = 0;
   double levelFilmStartPositionX_ = 0, levelFilmCurrentPositionX_ = 0;
   bool allowDrag_ = false, filmMoved_ = false, touchStop_ = false;
-  bool drawn_ = false;
   bool filmActive_ = false;
   bool battleFrozen_ = false;
 };

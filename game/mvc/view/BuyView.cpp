@@ -42,18 +42,18 @@ double sx() { return Quorrin::scaleFactor.x; }
 double sy() { return Quorrin::scaleFactor.y; }
 }  // namespace
 
-BuyView::BuyView() {
-  setAlpha(START_ALPHA);
-  addEventListener(
-      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(
-      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
-}
+BuyView::BuyView() : ScreenView(START_ALPHA) {}
 
-BuyView::~BuyView() {
-  unwire();
-  if (auto* e = engine::Engine::current())
-    e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
+BuyView::~BuyView() { unwire(); }
+
+// On tall screens the menu banner reaches above the space the frame leaves for it; the film's window
+// then gives up the difference, so that Back keeps its gaps above and below and no touch meant for
+// it lands on the ad. Slider and film follow the shorter window.
+void BuyView::keepBackClearOfBanner(double clipTop) {
+  const double bannerTop = Quorrin::stageFullH - MainView::menuBannerHeight() - layer_->y();
+  const double room = bannerTop - 10 * sy() - back_->height() - 10 * sy() - clipTop;
+  clipHeight_ = std::max(0.0, std::min(clipHeight_, std::floor(room)));
+  clip_->setClipRect(engine::Rectangle{0, 0, film_->width(), clipHeight_});
 }
 
 double BuyView::filmFraction(double destination, double filmHeight, double clipHeight) {
@@ -62,19 +62,7 @@ double BuyView::filmFraction(double destination, double filmHeight, double clipH
   return std::clamp(-destination / travel, 0.0, 1.0);
 }
 
-void BuyView::onAddedToStage() {
-  if (model_) return;
-  overBattle_ = Game::currentState == Game::GAME_STATE;
-  model_ = std::make_shared<BuyModel>();
-  model_->addEventListener(
-      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
-  model_->init();
-}
-
-void BuyView::onRemovedFromStage() {
-  unwire();
-  if (model_) model_->dispose();
-}
+void BuyView::arriving() { overBattle_ = Game::currentState == Game::GAME_STATE; }
 
 void BuyView::unwire() {
   for (const auto& b : rowButtons_)
@@ -124,13 +112,13 @@ void BuyView::draw() {
   sliderBottom_ = std::max(sliderTop_, sliderSlot_->y() + sliderSlot_->height() - 1 - slider_->height());
 
   back_ = layer_->addChild(MenuArt::button("Back"));
-  back_->place(20 * sx(), clipTop + clipHeight_ + 10 * sy());
-
   if (!overBattle_ && MainView::instance && MainView::instance->topBar)
     layer_->setY(MainView::instance->topBar->height());
+  if (!overBattle_) keepBackClearOfBanner(clipTop);
+  back_->place(20 * sx(), clipTop + clipHeight_ + 10 * sy());
   showLasting();
   wire();
-  if (!overBattle_ && MainView::instance) MainView::instance->enableButtons(true);
+  if (!overBattle_) handBackMenuButtons();
 }
 
 std::shared_ptr<Sprite> BuyView::makeRow(int row) {
@@ -256,8 +244,7 @@ void BuyView::placeSlider(double fraction) {
 
 void BuyView::onFrame() {
   film_->setY((1 - FILM_EASE) * film_->y() + FILM_EASE * filmDestination_);
-  if (fadeCount_ > 0 && --fadeCount_ == 0)
-    MenuArt::juggler().tween(sharedSelf(), MainView::SWITCH_FADE_S, {{"alpha", 1.0}});
+  if (fadeCount_ > 0 && --fadeCount_ == 0) fadeIn();
 }
 
 void BuyView::showLasting() {
@@ -272,7 +259,7 @@ void BuyView::showLasting() {
 
 void BuyView::update(engine::Event&) {
   using namespace ModelUpdateProtocol;
-  if (takeFlag(model_->assetsLoaded)) draw();
+  if (assetsArrived()) draw();
   if (!drawn_) return;
   showLasting();
   const std::string state = takeWindowState(model_->purchaseCompleteViewState);

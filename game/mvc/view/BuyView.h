@@ -9,6 +9,7 @@
 #include "game/display/Sprite.h"
 #include "game/interfaces/IView.h"
 #include "game/mvc/model/BuyModel.h"
+#include "game/mvc/view/ScreenView.h"
 #include "game/text/TextField.h"
 
 namespace quorrin {
@@ -19,7 +20,7 @@ class PurchaseCompleteView;
 // battle (it then draws its own backdrop and coin header). Ten rows on a film clipped to the frame, moved
 // by dragging the film or the slider beside it; a row chosen asks the model for its grant, and each grant
 // is confirmed in a window.
-class BuyView : public Sprite, public IView {
+class BuyView : public ScreenView<BuyModel> {
 public:
   static constexpr double START_ALPHA = 0.001;  // drawn, but not seen until the fade
   static constexpr int FADE_IN_FRAMES = 10;
@@ -41,7 +42,6 @@ public:
   // The film's fraction for a destination: 0 at the top row, 1 at the last; 0 when the whole film fits.
   static double filmFraction(double destination, double filmHeight, double clipHeight);
 
-  const std::shared_ptr<BuyModel>& model() const { return model_; }
   const std::shared_ptr<Button>& rowButton(int row) const { return rowButtons_[row]; }
   const std::shared_ptr<Sprite>& rowSprite(int row) const { return rows_[row]; }
   const std::shared_ptr<Sprite>& film() const { return film_; }
@@ -56,16 +56,15 @@ public:
   double sliderBottomLimit() const { return sliderBottom_; }
   bool filmMoving() const { return filmMoving_; }
   bool overBattle() const { return overBattle_; }
-  bool drawn() const { return drawn_; }
 
 private:
-  void onAddedToStage();
-  void onRemovedFromStage();
+  void arriving() override;
+  void unwire() override;
   void draw();
   void drawBattleHeader();
+  void keepBackClearOfBanner(double clipTop);
   std::shared_ptr<Sprite> makeRow(int row);
   void wire();
-  void unwire();
   void onFilmTouch(engine::Event& event);
   void onSliderTouch(engine::Event& event);
   void onFrame();
@@ -75,7 +74,6 @@ private:
   void closeOverTheBattle(bool withClick);
   void showLasting();
 
-  std::shared_ptr<BuyModel> model_;
   std::shared_ptr<Sprite> layer_, overlayLayer_, clip_, film_;
   std::array<std::shared_ptr<Sprite>, BuyModel::ROW_COUNT> rows_;
   std::array<std::shared_ptr<Button>, BuyModel::ROW_COUNT> rowButtons_;
@@ -90,7 +88,6 @@ private:
   double sliderTop_ = 0, sliderBottom_ = 0;
   bool filmMoving_ = false, allowDrag_ = false;
   int fadeCount_ = FADE_IN_FRAMES;
-  bool drawn_ = false;
   bool overBattle_ = false;
   bool closing_ = false;
 };

@@ -39,37 +39,12 @@ std::int32_t valueOf(int attribute) {
 }
 }  // namespace
 
-HeroView::HeroView() {
-  setAlpha(0);
-  addEventListener(
-      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(
-      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
-}
+void HeroView::arriving() { overBattle_ = Game::currentState == Game::GAME_STATE; }
 
-HeroView::~HeroView() {
-  if (model_) model_->removeEventListenersOf(this);
-  if (auto* e = engine::Engine::current())
-    e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
-}
-
-void HeroView::onAddedToStage() {
-  if (model_) return;
-  overBattle_ = Game::currentState == Game::GAME_STATE;
-  model_ = std::make_shared<HeroModel>();
-  model_->addEventListener(
-      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
-  model_->init();
-}
-
-void HeroView::onRemovedFromStage() {
+void HeroView::unwire() {
   for (const auto& b : plus_)
     if (b) b->removeEventListenersOf(this);
   if (back_) back_->removeEventListenersOf(this);
-  if (model_) {
-    model_->removeEventListenersOf(this);
-    model_->dispose();
-  }
 }
 
 void HeroView::draw() {
@@ -127,7 +102,7 @@ void HeroView::draw() {
         engine::EventType::TRIGGERED, [this](engine::Event&) { closeOverTheBattle(true); }, this);
   }
 
-  MenuArt::juggler().tween(sharedSelf(), MainView::SWITCH_FADE_S, {{"alpha", 1.0}});
+  fadeIn();
   for (int i = 0; i < ATTRIBUTE_COUNT; ++i)
     plus_[i]->addEventListener(
         engine::EventType::TRIGGERED,
@@ -138,7 +113,7 @@ void HeroView::draw() {
           model_->openAttributeWindow();
         },
         this);
-  if (!overBattle_ && MainView::instance) MainView::instance->enableButtons(true);
+  if (!overBattle_) handBackMenuButtons();
 }
 
 void HeroView::drawBattleHeader() {
@@ -180,7 +155,7 @@ void HeroView::showValues() {
 
 void HeroView::update(engine::Event&) {
   using namespace ModelUpdateProtocol;
-  if (takeFlag(model_->assetsLoaded)) draw();
+  if (assetsArrived()) draw();
   if (!drawn_) return;
   std::string state = takeWindowState(model_->attributeUpgradeViewState);
   if (state == WindowState::OPEN && !window_) {

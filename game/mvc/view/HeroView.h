@@ -10,6 +10,7 @@
 #include "game/display/Sprite.h"
 #include "game/interfaces/IView.h"
 #include "game/mvc/model/HeroModel.h"
+#include "game/mvc/view/ScreenView.h"
 #include "game/text/TextField.h"
 
 namespace quorrin {
@@ -19,7 +20,7 @@ class AttributeUpgradeView;
 // The hero's four attributes and the unspent points: menu sub-screen 2, and the screen the battle HUD
 // opens over a paused battle. A "+" opens the attribute window: spend a point, or buy points when none
 // is left.
-class HeroView : public Sprite, public IView {
+class HeroView : public ScreenView<HeroModel> {
 public:
   static constexpr int ATTRIBUTE_COUNT = 4;
   static constexpr const char* ATTRIBUTES[ATTRIBUTE_COUNT] = {"STRENGTH", "ARMOR", "INTELLECT", "TACTICS"};
@@ -29,16 +30,12 @@ public:
   static std::function<void()> hideBattleLoadingCircle;
   static std::function<void()> closeOverBattle;
 
-  HeroView();
-  ~HeroView() override;
-
   // The attribute whose "+" was pressed last.
   std::string attributeClicked;
 
   bool goBack() override;
   void update(engine::Event& event) override;
 
-  const std::shared_ptr<HeroModel>& model() const { return model_; }
   const std::shared_ptr<Button>& plusButton(int attribute) const { return plus_[attribute]; }
   const std::shared_ptr<TextField>& valueText(int attribute) const { return values_[attribute]; }
   const std::shared_ptr<TextField>& pointsText() const { return points_; }
@@ -49,14 +46,13 @@ public:
   bool overBattle() const { return overBattle_; }
 
 private:
-  void onAddedToStage();
-  void onRemovedFromStage();
+  void arriving() override;
+  void unwire() override;
   void draw();
   void drawBattleHeader();
   void showValues();
   void closeOverTheBattle(bool withClick);
 
-  std::shared_ptr<HeroModel> model_;
   std::shared_ptr<Sprite> mainLayer_, overlayLayer_, block_;
   std::array<std::shared_ptr<Image>, ATTRIBUTE_COUNT> bars_;
   std::array<std::shared_ptr<Button>, ATTRIBUTE_COUNT> plus_;
@@ -65,7 +61,6 @@ private:
   std::shared_ptr<TextField> points_, coinCount_;
   std::shared_ptr<Button> back_;
   std::shared_ptr<AttributeUpgradeView> window_;
-  bool drawn_ = false;
   bool overBattle_ = false;
   bool closing_ = false;
 };

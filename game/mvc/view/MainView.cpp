@@ -1,5 +1,6 @@
 #include "game/mvc/view/MainView.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/app/Engine.h"
@@ -71,6 +72,14 @@ double H() { return Quorrin::stageFullH; }
 
 void MainView::setSubViewMaker(int view, SubViewMaker maker) { makers()[view] = std::move(maker); }
 void MainView::clearSubViewMakers() { makers().clear(); }
+
+double MainView::menuBannerHeight() {
+  const double density = std::min(Quorrin::scaleFactor.x, Quorrin::scaleFactor.y);
+  if (density <= 0) return UNSCALED_BANNER_SPACE;
+  const double heightInPoints = Quorrin::stageFullH / density;
+  const double points = heightInPoints <= 400 ? 32 : heightInPoints <= 720 ? 50 : 90;
+  return points * density;
+}
 
 MainView::MainView(std::shared_ptr<MainController> controller, std::shared_ptr<MainModel> model)
     : controller_(std::move(controller)), model_(std::move(model)) {
@@ -271,6 +280,13 @@ void MainView::leaveWelcome() {
     blueFlag_.reset();
     redFlag_.reset();
     welcomeLayer_->removeFromParent(true);
+    // The purge frees the welcome art only once nothing here holds its textures any more.
+    welcomeLayer_.reset();
+    title_.reset();
+    logo_.reset();
+    playButton_.reset();
+    version_.reset();
+    versionV_.reset();
     Assets::disposeWelcomeAssets();
     enterMainScene(true);
   });

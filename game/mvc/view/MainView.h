@@ -47,6 +47,11 @@ public:
   static void setSubViewMaker(int view, SubViewMaker maker);
   static void clearSubViewMakers();
 
+  // How high the menu banner stands at the bottom of the screen, in screen pixels: a smart banner is
+  // 32, 50 or 90 density points high by the screen's height in them, and the 720 x 480 design counts
+  // as density points. Above 720 x 480 it grows past the unscaled space the frame leaves for it.
+  static double menuBannerHeight();
+
   MainView(std::shared_ptr<MainController> controller, std::shared_ptr<MainModel> model);
   ~MainView() override;
 

@@ -20,35 +20,14 @@ double sx() { return Quorrin::scaleFactor.x; }
 double sy() { return Quorrin::scaleFactor.y; }
 }  // namespace
 
-MoreView::MoreView() {
-  setAlpha(0);
-  addEventListener(
-      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(
-      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
-}
-
-MoreView::~MoreView() {
-  unwire();
-  if (auto* e = engine::Engine::current())
-    e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
-}
-
-void MoreView::onAddedToStage() {
-  if (model_) return;
-  model_ = std::make_shared<MoreModel>();
-  model_->addEventListener(
-      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
-  model_->init();
-}
-
-void MoreView::onRemovedFromStage() {
-  unwire();
-  if (creditsLayer_) creditsLayer_->stop();
-  if (model_) model_->dispose();
-}
+MoreView::~MoreView() { unlisten(); }
 
 void MoreView::unwire() {
+  unlisten();
+  if (creditsLayer_) creditsLayer_->stop();
+}
+
+void MoreView::unlisten() {
   for (const auto& b : {leaderboard_, achievements_, sign_, credits_, back_})
     if (b) b->removeEventListenersOf(this);
   removeEventListenersOf(this, engine::EventType::ENTER_FRAME);
@@ -95,7 +74,7 @@ void MoreView::draw() {
 
   if (auto* runtime = engine::Runtime::current()) drawFrame_ = runtime->frameCount();
   wire();
-  if (MainView::instance) MainView::instance->enableButtons(true);
+  handBackMenuButtons();
 }
 
 void MoreView::wire() {
@@ -132,7 +111,7 @@ void MoreView::onFrame() {
   if (engine::Runtime::current() && engine::Runtime::current()->frameCount() == drawFrame_) return;
   if (loading > 0 && --loading == 0) {
     loading = -1;
-    MenuArt::juggler().tween(sharedSelf(), MainView::SWITCH_FADE_S, {{"alpha", 1.0}});
+    fadeIn();
   }
 }
 
@@ -187,7 +166,7 @@ void MoreView::closeCredits() {
 }
 
 void MoreView::update(engine::Event&) {
-  if (ModelUpdateProtocol::takeFlag(model_->assetsLoaded)) draw();
+  if (assetsArrived()) draw();
 }
 
 bool MoreView::goBack() {

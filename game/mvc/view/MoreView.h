@@ -7,6 +7,7 @@
 #include "game/display/Sprite.h"
 #include "game/interfaces/IView.h"
 #include "game/mvc/model/MoreModel.h"
+#include "game/mvc/view/ScreenView.h"
 
 namespace quorrin {
 
@@ -15,12 +16,11 @@ class CreditsView;
 // Menu sub-screen 6: the leaderboard (or a sign-in when signed out), the achievements (coming soon), the
 // game-services sign-in and sign-out, the credits and the way back to the screen it came from. A sign-in
 // that succeeds shows on the next frame through Game::signedIn.
-class MoreView : public Sprite, public IView {
+class MoreView : public ScreenView<MoreModel> {
 public:
   static constexpr int LOADING_FRAMES = 3;
   static constexpr double BUTTON_GAP = 10;  // between the stacked buttons, times sy
 
-  MoreView();
   ~MoreView() override;
 
   // The sign-in/out button shows the sign-out textures.
@@ -31,7 +31,6 @@ public:
   bool goBack() override;
   void update(engine::Event& event) override;
 
-  const std::shared_ptr<MoreModel>& model() const { return model_; }
   const std::shared_ptr<Button>& leaderboardButton() const { return leaderboard_; }
   const std::shared_ptr<Button>& achievementsButton() const { return achievements_; }
   const std::shared_ptr<Button>& signButton() const { return sign_; }
@@ -40,14 +39,12 @@ public:
   const std::shared_ptr<Sprite>& mainLayer() const { return mainLayer_; }
   const std::shared_ptr<CreditsView>& creditsLayer() const { return creditsLayer_; }
   bool creditsShown() const;
-  bool drawn() const { return drawn_; }
 
 private:
-  void onAddedToStage();
-  void onRemovedFromStage();
+  void unwire() override;
+  void unlisten();
   void draw();
   void wire();
-  void unwire();
   void onFrame();
   void showSignedIn(bool signedInNow);
   void onLeaderboard();
@@ -56,11 +53,9 @@ private:
   void openCredits();
   void closeCredits();
 
-  std::shared_ptr<MoreModel> model_;
   std::shared_ptr<Sprite> mainLayer_;
   std::shared_ptr<CreditsView> creditsLayer_;
   std::shared_ptr<Button> leaderboard_, achievements_, sign_, credits_, back_;
-  bool drawn_ = false;
   std::uint64_t drawFrame_ = 0;
 };
 

@@ -14,35 +14,9 @@
 
 namespace quorrin {
 
-UnitsView::UnitsView() {
-  setAlpha(0);
-  addEventListener(
-      engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
-  addEventListener(
-      engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
-}
-
-UnitsView::~UnitsView() {
-  if (model_) model_->removeEventListenersOf(this);
-  if (auto* e = engine::Engine::current())
-    e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
-}
-
-void UnitsView::onAddedToStage() {
-  if (model_) return;
-  model_ = std::make_shared<UnitsModel>();
-  model_->addEventListener(
-      Model::UPDATE, [this](engine::Event& e) { update(e); }, this);
-  model_->init();
-}
-
-void UnitsView::onRemovedFromStage() {
+void UnitsView::unwire() {
   for (const auto& b : buttons_)
     if (b) b->removeEventListenersOf(this);
-  if (model_) {
-    model_->removeEventListenersOf(this);
-    model_->dispose();
-  }
 }
 
 void UnitsView::draw() {
@@ -77,11 +51,11 @@ void UnitsView::draw() {
   row_->place(W * 0.5 + ROW_SHIFT * sx, frameHeight * 0.5);
   applySlotStates();
 
-  MenuArt::juggler().tween(sharedSelf(), MainView::SWITCH_FADE_S, {{"alpha", 1.0}});
+  fadeIn();
   for (int k = 0; k < GameData::UNIT_SLOTS; ++k)
     buttons_[k]->addEventListener(
         engine::EventType::TRIGGERED, [this, k](engine::Event&) { onSlot(k); }, this);
-  if (MainView::instance) MainView::instance->enableButtons(true);
+  handBackMenuButtons();
 }
 
 void UnitsView::applySlotStates() {
@@ -115,7 +89,7 @@ void UnitsView::onSlot(int slot) {
 
 void UnitsView::update(engine::Event&) {
   using namespace ModelUpdateProtocol;
-  if (takeFlag(model_->assetsLoaded)) draw();
+  if (assetsArrived()) draw();
   if (!drawn_) return;
   const std::string state = takeWindowState(model_->soldierRecruitViewState);
   if (state == WindowState::OPEN && !window_) {

@@ -2,15 +2,19 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "engine/app/Engine.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "game/Quorrin.h"
+#include "game/generic/Effects.h"
 #include "game/main/Assets.h"
 #include "game/mvc/BattleState.h"
 #include "game/mvc/MenuState.h"
+#include "game/soundlite/MBG.h"
+#include "game/soundlite/MSFX.h"
 #include "game/utils/FileLogger.h"
 #include "platform/desktop/DesktopServices.h"
 
@@ -49,6 +53,44 @@ std::filesystem::path findAssetsBase(const char* argv0) {
   return std::filesystem::path(QUORRIN_ASSETS_DIR).parent_path();
 }
 
+// $XDG_STATE_HOME/quorrin/quorrin.log, else ~/.local/state/quorrin/quorrin.log: apart from the data
+// folder, so that a data folder that cannot be written can still be reported.
+std::filesystem::path logFilePath() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/') return std::filesystem::path(state) / "quorrin" / "quorrin.log";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && home[0] ? home : ".") / ".local" / "state" / "quorrin" / "quorrin.log";
+}
+
+// Every log line goes to the log file, and to stderr as well when QUORRIN_LOG is set.
+void openLog() {
+  static std::ofstream file;
+  std::filesystem::path path = logFilePath();
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  file.open(path, std::ios::app);
+  if (!file) std::fprintf(stderr, "quorrin: cannot write the log file %s\n", path.c_str());
+  const bool echo = std::getenv("QUORRIN_LOG") != nullptr;
+  quorrin::FileLogger::setSink([echo](const std::string& line) {
+    if (file) file << line << std::endl;
+    if (echo) std::fprintf(stderr, "%s\n", line.c_str());
+  });
+}
+
+// Everything that loads or plays in the background stops before what it uses goes: the asset
+// managers' workers are joined and the sounds dropped while the mixer and the renderer still exist,
+// then the mixer closes while SDL is still up.
+void shutDown(std::unique_ptr<engine::Engine>& engine) {
+  quorrin::Assets::resetAll();
+  quorrin::Music::dispose();
+  quorrin::Effects::reset();
+  quorrin::MSFX::reset();
+  quorrin::MBG::reset();
+  engine::AudioBackend::setCurrent(nullptr);
+  engine.reset();
+  quorrin::FileLogger::setSink(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,7 +111,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (std::getenv("QUORRIN_LOG")) quorrin::FileLogger::setSink(quorrin::FileLogger::stderrSink());
+  openLog();
 
   std::unique_ptr<engine::Engine> engine;
   try {
@@ -95,7 +137,9 @@ int main(int argc, char** argv) {
     engine->run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorrin: %s\n", e.what());
+    shutDown(engine);
     return 1;
   }
+  shutDown(engine);
   return 0;
 }

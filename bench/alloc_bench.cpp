@@ -24,7 +24,7 @@
 #include "game/main/Game.h"
 #include "game/mvc/MenuState.h"
 #include "game/mvc/view/MainView.h"
-#include "tests/support/GameStatics.h"
+#include "game/main/Statics.h"
 
 // --- counting allocator ------------------------------------------------------------
 // Worker threads (asset decoding) allocate too; only the thread that runs the frame counts.
@@ -231,7 +231,7 @@ void steadyMenuFrames(benchmark::State& state, Screen screen, Extra extra) {
     engine.stage().removeEventListener(engine::EventType::ENTER_FRAME, id);
     benchmark::DoNotOptimize(passed);
   }
-  gamestatics::resetGameStatics();
+  quorrin::Statics::reset();
   fs::remove_all(saveDir);
 }
 }  // namespace

@@ -53,21 +53,33 @@ AssetManager::AssetManager(std::string group, double scaleFactor, bool keepAtlas
     : group_(std::move(group)), scaleFactor_(scaleFactor), keepAtlasXml_(keepAtlasXml) {}
 
 AssetManager::~AssetManager() {
-  cancel_ = true;
-  for (auto& t : threads_)
-    if (t.joinable()) t.join();
+  joinWorkers();
   removePump();
   if (contextListener_ && Engine::current() == engine_) engine_->removeEventListener(EventType::CONTEXT3D_CREATE,
                                                                                      contextListener_);
   unregisterFonts();
 }
 
-void AssetManager::enqueue(const fs::path& fileOrFolder) { queue_.push_back(fileOrFolder); }
+void AssetManager::enqueue(const fs::path& fileOrFolder) {
+  queue_.push_back(fileOrFolder);
+  sources_.push_back(fileOrFolder);
+}
+
+std::string AssetManager::describeMissing(const std::string& name,
+                                          std::initializer_list<const char*> extensions) const {
+  std::string files;
+  for (const char* ext : extensions) files += (files.empty() ? "'" : " or '") + name + ext + "'";
+  std::string where;
+  for (const fs::path& source : sources_) where += (where.empty() ? "'" : ", '") + source.string() + "'";
+  return "no file " + files + " in asset group '" + group_ + "'" + (where.empty() ? "" : " (" + where + ")");
+}
 
 void AssetManager::fail(const std::string& message) {
   if (!error_.empty()) return;
   error_ = message;
   loading_ = false;
+  // No worker outlives a failed load: what they would decode is never used.
+  joinWorkers();
   removePump();
   dispatchEventWith(EventType::IO_ERROR, false, error_);
 }
@@ -108,24 +120,47 @@ void AssetManager::loadQueue() {
   std::sort(files.begin(), files.end());
   total_ = files.size();
   done_ = 0;
-  finished_ = 0;
   lastReported_ = -1;
+  sizes_.clear();
+  for (const fs::path& file : files) {
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(file, ec);
+    sizes_.push_back(ec ? 0 : size);
+  }
+  {
+    std::lock_guard lock(mutex_);
+    slots_.clear();
+    slots_.resize(total_);
+  }
   ensurePump();
   if (!pendingError_.empty()) return;
 
   auto list = std::make_shared<std::vector<fs::path>>(std::move(files));
   auto next = std::make_shared<std::atomic<std::size_t>>(0);
+  // The workers keep the audio back end they decode with alive, whatever the app swaps in meanwhile.
+  std::shared_ptr<AudioBackend> audio = AudioBackend::currentShared();
   unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
   workers = std::min<unsigned>(workers, std::max<std::size_t>(1, list->size()));
-  for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this, list, next] { worker(*list, *next); });
+  for (unsigned i = 0; i < workers; ++i)
+    threads_.emplace_back([this, list, next, audio] { worker(*list, *next, audio); });
 }
 
-void AssetManager::worker(const std::vector<fs::path>& files, std::atomic<std::size_t>& next) {
+void AssetManager::joinWorkers() {
+  cancel_ = true;
+  for (auto& t : threads_)
+    if (t.joinable()) t.join();
+  threads_.clear();
+  cancel_ = false;
+}
+
+void AssetManager::worker(const std::vector<fs::path>& files, std::atomic<std::size_t>& next,
+                          const std::shared_ptr<AudioBackend>& audio) {
   for (std::size_t i = next++; i < files.size() && !cancel_; i = next++) {
     auto d = std::make_unique<Decoded>();
     d->path = files[i];
     d->name = files[i].stem().string();
     d->kind = kindOf(files[i]);
+    std::string error;
     try {
       std::vector<std::uint8_t> data = readFile(files[i]);
       switch (d->kind) {
@@ -140,24 +175,25 @@ void AssetManager::worker(const std::vector<fs::path>& files, std::atomic<std::s
           break;
         }
         case Kind::Sound:
-          d->sound = AudioBackend::current().decode(data, files[i].string());
+          d->sound = audio->decode(data, files[i].string());
           break;
         case Kind::Bytes:
           d->bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(data));
           break;
       }
     } catch (const std::exception& e) {
-      std::lock_guard lock(mutex_);
-      if (workerError_.empty())
-        workerError_ = "asset group '" + group_ + "': cannot load '" + files[i].string() + "': " + e.what();
-      ++finished_;
-      workerDone_.notify_all();
-      return;
+      error = "asset group '" + group_ + "': cannot load '" + files[i].string() + "': " + e.what();
     }
     std::lock_guard lock(mutex_);
-    ready_.push_back(std::move(d));
-    ++finished_;
+    Slot& slot = slots_[i];
+    slot.finished = true;
+    if (error.empty())
+      slot.decoded = std::move(d);
+    else
+      slot.error = std::move(error);
     workerDone_.notify_all();
+    // The load ends at this file; nothing after it will be handed over.
+    if (!slot.error.empty()) return;
   }
 }
 
@@ -182,22 +218,28 @@ void AssetManager::pump() {
     return;
   }
 
-  std::vector<std::unique_ptr<Decoded>> ready;
-  std::string error;
-  {
-    std::unique_lock lock(mutex_);
-    if (dynamic_cast<ManualClock*>(&runtime_->clock()))
-      workerDone_.wait(lock, [this] { return finished_ >= total_ || !workerError_.empty(); });
-    ready.swap(ready_);
-    error = workerError_;
-  }
-  if (!error.empty()) {
-    fail(error);
-    return;
-  }
+  // Files are handed over in name order, as many per frame as fit in the frame's share of bytes (at
+  // least one), each waited for if its worker is not done yet. The workers run ahead in parallel, so
+  // the wait is short; in exchange a load takes the same frames on every run and every machine.
   try {
-    for (auto& d : ready) {
-      finishFile(*d);
+    std::uintmax_t budget = FRAME_BYTES;
+    bool first = true;
+    while (done_ < total_ && (first || sizes_[done_] <= budget)) {
+      std::unique_ptr<Decoded> decoded;
+      std::string error;
+      {
+        std::unique_lock lock(mutex_);
+        workerDone_.wait(lock, [this] { return slots_[done_].finished; });
+        decoded = std::move(slots_[done_].decoded);
+        error = slots_[done_].error;
+      }
+      if (!error.empty()) {
+        fail(error);
+        return;
+      }
+      finishFile(*decoded);
+      budget -= std::min(budget, sizes_[done_]);
+      first = false;
       ++done_;
     }
     if (done_ == total_) finishPending();
@@ -213,9 +255,7 @@ void AssetManager::pump() {
   bool complete = progress >= 1.0;
   if (complete) {
     loading_ = false;
-    for (auto& t : threads_)
-      if (t.joinable()) t.join();
-    threads_.clear();
+    joinWorkers();
     removePump();
   }
   // Listeners may drop this manager: keep it until the dispatches return.
@@ -252,10 +292,12 @@ void AssetManager::finishPending() {
                    [](const PendingXml& a, const PendingXml& b) { return !a.isFont && b.isFont; });
   for (PendingXml& p : pendingXml_) {
     if (!p.isFont) {
-      std::string image = fs::path(TextureAtlas::imagePathOf(p.text, p.source)).stem().string();
+      const std::string imagePath = TextureAtlas::imagePathOf(p.text, p.source);
+      std::string image = fs::path(imagePath).stem().string();
       auto texture = textures_.find(image);
       if (texture == textures_.end())
-        throw std::runtime_error("atlas '" + p.source + "' names the picture '" + image + "', which is missing");
+        throw std::runtime_error("atlas '" + p.source + "' names the picture '" + image + "', but the file '" +
+                                 (fs::path(p.source).parent_path() / imagePath).string() + "' is missing");
       auto atlas = std::make_shared<TextureAtlas>(texture->second, p.text, p.source);
       // The atlas picture itself is only reached through its regions.
       textures_.erase(texture);
@@ -263,10 +305,12 @@ void AssetManager::finishPending() {
       for (const std::string& region : atlas->getNames()) textures_[region] = atlas->getTexture(region);
       if (keepAtlasXml_) xmls_[p.name] = p.doc;
     } else {
-      std::string page = fs::path(BitmapFont::pageFileOf(p.text, p.source)).stem().string();
+      const std::string pageFile = BitmapFont::pageFileOf(p.text, p.source);
+      std::string page = fs::path(pageFile).stem().string();
       auto texture = textures_.find(page);
       if (texture == textures_.end())
-        throw std::runtime_error("font '" + p.source + "' names the page '" + page + "', which is missing");
+        throw std::runtime_error("font '" + p.source + "' names the page '" + page + "', but the file '" +
+                                 (fs::path(p.source).parent_path() / pageFile).string() + "' is missing");
       auto font = std::make_shared<BitmapFont>(texture->second, p.text, p.source);
       FontRegistry::registerFont(font, font->name());
       fonts_.push_back(font);
@@ -329,11 +373,7 @@ std::shared_ptr<const std::vector<std::uint8_t>> AssetManager::getByteArray(cons
 void AssetManager::removeTexture(const std::string& name) { textures_.erase(name); }
 
 void AssetManager::purge() {
-  cancel_ = true;
-  for (auto& t : threads_)
-    if (t.joinable()) t.join();
-  threads_.clear();
-  cancel_ = false;
+  joinWorkers();
   loading_ = false;
   removePump();
   unregisterFonts();
@@ -344,9 +384,7 @@ void AssetManager::purge() {
   bytes_.clear();
   pendingXml_.clear();
   std::lock_guard lock(mutex_);
-  ready_.clear();
-  workerError_.clear();
-  finished_ = 0;
+  slots_.clear();
 }
 
 void AssetManager::notifyTexturesRestored() {

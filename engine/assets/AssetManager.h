@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,10 +34,15 @@ class BitmapFont;
 // message, naming the file and the group); nothing loaded so far is dropped.
 // Assets are named by their file name without extension; an atlas also names each
 // of its sub-textures; bitmap fonts are registered under their face names.
-// On a manual clock (tests) each frame waits for the workers, so that a load takes
-// the same frames on every run.
+// Files are handed over to the main thread in name order, up to FRAME_BYTES of them
+// per frame (at least one file), so that a load takes the same frames on every run, in
+// the app as on a test's manual clock: a group of a few megabytes finishes frames later.
 class AssetManager : public EventDispatcher {
 public:
+  // File bytes handed over per frame: enough for a screen's atlas, small enough to keep
+  // the uploads of a large group from landing in one frame.
+  static constexpr std::uintmax_t FRAME_BYTES = 1u << 20;
+
   AssetManager(std::string group, double scaleFactor, bool keepAtlasXml = false);
   ~AssetManager() override;
 
@@ -58,6 +64,11 @@ public:
   std::shared_ptr<pugi::xml_document> getXml(const std::string& name) const;
   std::shared_ptr<const std::vector<std::uint8_t>> getByteArray(const std::string& name) const;
   std::vector<std::string> getFontNames() const;
+
+  // For an error about an asset the game asked for and this group lacks: the file that would hold it
+  // and where the group looked, e.g. "no file 'Click.ogg' or 'Click.wav' in asset group 'common'
+  // ('Assets/Common')".
+  std::string describeMissing(const std::string& name, std::initializer_list<const char*> extensions) const;
 
   // Drops a single texture (and its source pixels); the manager forgets it.
   void removeTexture(const std::string& name);
@@ -84,12 +95,15 @@ private:
   void finishPending();
   void unregisterFonts();
   void fail(const std::string& message);
-  void worker(const std::vector<std::filesystem::path>& files, std::atomic<std::size_t>& next);
+  void worker(const std::vector<std::filesystem::path>& files, std::atomic<std::size_t>& next,
+              const std::shared_ptr<AudioBackend>& audio);
+  void joinWorkers();
 
   std::string group_;
   double scaleFactor_;
   bool keepAtlasXml_;
   std::vector<std::filesystem::path> queue_;
+  std::vector<std::filesystem::path> sources_;  // everything ever queued, for error messages
 
   std::vector<std::thread> threads_;
   Runtime* runtime_ = nullptr;
@@ -100,9 +114,13 @@ private:
   std::atomic<bool> cancel_{false};
   std::mutex mutex_;
   std::condition_variable workerDone_;
-  std::size_t finished_ = 0;                     // guarded by mutex_: files decoded or failed
-  std::vector<std::unique_ptr<Decoded>> ready_;  // guarded by mutex_
-  std::string workerError_;                      // guarded by mutex_
+  struct Slot {
+    bool finished = false;
+    std::unique_ptr<Decoded> decoded;
+    std::string error;
+  };
+  std::vector<Slot> slots_;  // guarded by mutex_: one per file, in name order
+  std::vector<std::uintmax_t> sizes_;
   std::size_t total_ = 0;
   std::size_t done_ = 0;
   bool loading_ = false;

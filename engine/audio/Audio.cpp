@@ -25,6 +25,8 @@ std::shared_ptr<SoundChannel> AudioBackend::start(const std::shared_ptr<SoundBuf
 
 AudioBackend& AudioBackend::current() { return *currentBackend(); }
 
+std::shared_ptr<AudioBackend> AudioBackend::currentShared() { return currentBackend(); }
+
 void AudioBackend::setCurrent(std::shared_ptr<AudioBackend> backend) {
   currentBackend() = backend ? std::move(backend) : std::make_shared<SilentAudio>();
 }

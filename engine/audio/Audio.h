@@ -54,6 +54,8 @@ public:
 
   // The process-wide back end; a silent one until the app installs another.
   static AudioBackend& current();
+  // The same, shared: for work that must keep the back end alive while it runs (decoding threads).
+  static std::shared_ptr<AudioBackend> currentShared();
   static void setCurrent(std::shared_ptr<AudioBackend> backend);
 };
 

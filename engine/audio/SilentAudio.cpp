@@ -30,7 +30,7 @@ size_t readMem(void* out, size_t size, size_t count, void* src) {
   size_t want = size * count;
   size_t left = f->bytes->size() - f->at;
   size_t n = std::min(want, left);
-  std::memcpy(out, f->bytes->data() + f->at, n);
+  if (n > 0) std::memcpy(out, f->bytes->data() + f->at, n);
   f->at += n;
   return size ? n / size : 0;
 }

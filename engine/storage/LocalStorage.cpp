@@ -12,6 +12,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/storage/JsonText.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -50,6 +52,12 @@ bool writeDurably(const fs::path& file, const std::string& text, std::size_t byt
     ok = false;
   }
   return ok;
+}
+
+// Removes a file this class wrote; whatever else sits under that name (a folder) is left alone.
+void removeOwnFile(const fs::path& file) {
+  std::error_code ec;
+  if (fs::is_regular_file(fs::symlink_status(file, ec))) fs::remove(file, ec);
 }
 
 // A rename is durable only once the folder's entry list is on the disk.
@@ -141,10 +149,9 @@ LocalStorage::ReadResult LocalStorage::read(const fs::path& file, const Validato
     return r;
   }
   r.text = text.str();
-  r.record = Record::parse(r.text, nullptr, false);
-  if (r.record.is_discarded()) {
-    r.record = nullptr;
-    r.why = r.text.empty() ? "empty" : "not JSON";
+  JsonText::Status parsed = JsonText::parse(r.text, r.record);
+  if (parsed != JsonText::Status::Good) {
+    r.why = r.text.empty() ? "empty" : JsonText::describe(parsed);
     return r;
   }
   if (validate && !validate(r.record)) {
@@ -214,13 +221,29 @@ std::optional<LocalStorage::Record> LocalStorage::loadBackup(const std::string& 
   return std::move(backup.record);
 }
 
-bool LocalStorage::save(const std::string& name, const Record& record) {
+bool LocalStorage::saveFailed(const std::string& name, const std::string& why) {
+  lastError_ = "saving \"" + name + "\" in " + folder_.string() + " failed: " + why;
+  log("Storage: " + lastError_);
+  return false;
+}
+
+std::optional<std::string> LocalStorage::writeProblem() const {
   std::error_code ec;
   fs::create_directories(folder_, ec);
-  if (ec) {
-    log("Storage: cannot create " + folder_.string() + ": " + ec.message());
-    return false;
-  }
+  if (ec) return "cannot create it: " + ec.message();
+  const fs::path probe = folder_ / ".write-probe";
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return "cannot create a file in it: " + errnoText();
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return std::nullopt;
+}
+
+bool LocalStorage::save(const std::string& name, const Record& record) {
+  lastError_.clear();
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (ec) return saveFailed(name, "cannot create the folder: " + ec.message());
 
   // Replacing bad UTF-8 keeps dump() from throwing on a text that came from outside.
   const std::string text = record.dump(2, ' ', false, Record::error_handler_t::replace) + "\n";
@@ -228,49 +251,52 @@ bool LocalStorage::save(const std::string& name, const Record& record) {
   std::string why;
   if (interruption_ == Interruption::PartialTemp) {
     writeDurably(temp, text, text.size() / 2, why);
+    lastError_ = "interrupted";
     return false;
   }
   if (!writeDurably(temp, text, text.size(), why)) {
-    log("Storage: saving \"" + name + "\" failed: " + why);
-    fs::remove(temp, ec);
+    removeOwnFile(temp);
+    return saveFailed(name, why);
+  }
+  if (interruption_ == Interruption::TempWritten) {
+    lastError_ = "interrupted";
     return false;
   }
-  if (interruption_ == Interruption::TempWritten) return false;
 
   // Keep what is about to be replaced: as the backup when it is good, aside when it is not.
   ReadResult previous = read(recordPath(name), validatorFor(name));
   if (previous.status == ReadStatus::Good) {
     const fs::path backupTemp = folder_ / (name + ".bak.tmp");
     if (!writeDurably(backupTemp, previous.text, previous.text.size(), why)) {
-      log("Storage: saving \"" + name + "\" failed: " + why);
-      fs::remove(backupTemp, ec);
-      fs::remove(temp, ec);
-      return false;
+      removeOwnFile(backupTemp);
+      removeOwnFile(temp);
+      return saveFailed(name, why);
     }
     fs::rename(backupTemp, backupPath(name), ec);
     if (ec) {
-      log("Storage: saving \"" + name + "\" failed: cannot keep the backup: " + ec.message());
-      fs::remove(backupTemp, ec);
-      fs::remove(temp, ec);
-      return false;
+      removeOwnFile(backupTemp);
+      removeOwnFile(temp);
+      return saveFailed(
+          name, "cannot keep the backup " + backupPath(name).filename().string() + ": " + ec.message());
     }
   } else if (previous.status == ReadStatus::Unreadable) {
     auto moved = moveAside(recordPath(name), name);
     if (!moved) {
-      log("Storage: saving \"" + name + "\" refused: the unreadable record in its place could not be kept");
-      fs::remove(temp, ec);
-      return false;
+      removeOwnFile(temp);
+      return saveFailed(name, "the unreadable record in its place could not be kept aside");
     }
     log("Storage: record \"" + name + "\" unreadable (" + previous.why + "), kept aside as " +
         moved->filename().string());
   }
-  if (interruption_ == Interruption::BackupKept) return false;
+  if (interruption_ == Interruption::BackupKept) {
+    lastError_ = "interrupted";
+    return false;
+  }
 
   fs::rename(temp, recordPath(name), ec);
   if (ec) {
-    log("Storage: saving \"" + name + "\" failed: cannot replace the record: " + ec.message());
-    fs::remove(temp, ec);
-    return false;
+    removeOwnFile(temp);
+    return saveFailed(name, "cannot replace the record: " + ec.message());
   }
   syncFolder(folder_);
   return true;

@@ -53,8 +53,15 @@ public:
   // moved aside. The validator is remembered for the name and also guards what save() would replace.
   LoadResult load(const std::string& name, Validator validate = {});
 
-  // Writes the record durably, keeping the one it replaces as the backup. False when it could not.
+  // Writes the record durably, keeping the one it replaces as the backup. False when it could not,
+  // with lastError() saying why.
   bool save(const std::string& name, const Record& record);
+  // Why the last save() failed ("cannot create Quorrin.json.tmp: Read-only file system"); empty after a
+  // save that worked.
+  const std::string& lastError() const { return lastError_; }
+  // Whether files can be made in the folder (creating it when missing): none when they can, else why
+  // not. Nothing is left behind.
+  std::optional<std::string> writeProblem() const;
 
   // The backup alone, when it exists and is good; nothing is moved.
   std::optional<Record> loadBackup(const std::string& name, const Validator& validate = {}) const;
@@ -78,6 +85,7 @@ private:
   };
 
   static ReadResult read(const std::filesystem::path& file, const Validator& validate);
+  bool saveFailed(const std::string& name, const std::string& why);
   std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file, const std::string& stem);
   std::string stamp() const;
   void log(const std::string& line) const;
@@ -88,6 +96,7 @@ private:
   LogSink log_;
   std::map<std::string, Validator> validators_;
   Interruption interruption_ = Interruption::None;
+  std::string lastError_;
 };
 
 }  // namespace engine

@@ -22,7 +22,9 @@ namespace {
 std::shared_ptr<MSound> load(const Assets::Manager& group, const char* groupName, const std::string& name,
                              int loops = 0, double volume = 1) {
   auto buffer = group ? group->getSound(name) : nullptr;
-  if (!buffer) throw AssetError(std::string(groupName) + " group: sound \"" + name + "\" is missing");
+  if (!buffer)
+    throw AssetError(std::string(groupName) + " group: sound \"" + name + "\" is missing: " +
+                     (group ? group->describeMissing(name, {".ogg", ".wav"}) : "the group is not loaded"));
   return std::make_shared<MSound>(std::move(buffer), loops, volume);
 }
 

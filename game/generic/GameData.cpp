@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/storage/LocalStorage.h"
@@ -10,87 +11,81 @@
 
 namespace quorrin {
 
+// What a read had to mend, each as a log line; the record is kept and the mended values saved back.
+class SaveRepairs {
+public:
+  void note(const std::string& path, const std::string& problem, const std::string& now) {
+    FileLogger::log("Saved record repaired: " + path + " " + problem + ", now " + now);
+    ++count_;
+  }
+  int count() const { return count_; }
+
+private:
+  int count_ = 0;
+};
+
 using Record = engine::LocalStorage::Record;
 
 namespace {
 
 constexpr std::int32_t INT_MAX32 = std::numeric_limits<std::int32_t>::max();
 
-// A whole-number value of the record: a fraction is cut toward zero; a value that is no number or lies
-// outside [low, high] makes the record unreadable.
-bool readWhole(const Record& object, const char* key, std::int32_t& out, std::int32_t low,
-               std::int32_t high = INT_MAX32) {
+// A short view of a bad value for the log.
+std::string shown(const Record& value) {
+  std::string text = value.dump(-1, ' ', false, Record::error_handler_t::replace);
+  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+}
+
+const Record* member(const Record& object, const char* key) {
+  if (!object.is_object()) return nullptr;
   auto it = object.find(key);
-  if (it == object.end() || !it->is_number()) return false;
-  double cut = std::trunc(it->get<double>());
-  if (!std::isfinite(cut) || cut < low || cut > high) return false;
-  out = static_cast<std::int32_t>(cut);
-  return true;
+  return it == object.end() ? nullptr : &*it;
 }
 
-bool readBool(const Record& object, const char* key, bool& out) {
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_boolean()) return false;
-  out = it->get<bool>();
-  return true;
-}
-
-bool readText(const Record& object, const char* key, std::string& out) {
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return false;
-  out = it->get<std::string>();
-  return true;
-}
-
-bool areaListUsable(const Record& record) {
-  auto it = record.find("savedLevels");
-  if (it == record.end() || !it->is_array() || it->empty()) return false;
-  return std::all_of(it->begin(), it->end(), [](const Record& r) { return r.is_object(); });
-}
-
-// Old versions kept the hero's level and next-level count in the first area record.
-bool migrateHeroLevel(Record& record) {
-  Record& hero = record["hero"];
-  if (hero.contains("level")) return true;
-  Record& first = record["savedLevels"][0];
-  std::int32_t level = 0, nextLevelBattles = 0, points = 0;
-  if (!readWhole(first, "level", level, 1) || !readWhole(first, "nextLevelBattles", nextLevelBattles, 1))
-    return false;
-  if (hero.contains("points") && !readWhole(hero, "points", points, 0)) return false;
-  hero["level"] = level;
-  hero["battlesWon"] = 0;
-  hero["nextLevelBattles"] = nextLevelBattles;
-  hero["points"] = Numbers::clampedAdd(points, Numbers::saturatingAdd(level - 1, level - 1), 0, INT_MAX32);
-  first.erase("level");
-  first.erase("nextLevelBattles");
-  return true;
-}
-
-// Old versions saved `unlocked`, the inverse of `locked`.
-bool migrateUnlocked(Record& record) {
-  Record& areas = record["savedLevels"];
-  if (!areas[0].contains("unlocked")) return true;
-  for (Record& area : areas) {
-    if (!area.contains("unlocked")) continue;
-    bool unlocked = false;
-    if (!readBool(area, "unlocked", unlocked)) return false;
-    area["locked"] = !unlocked;
-    area.erase("unlocked");
+// A whole number: a fraction is cut toward zero; a value outside [low, high] is clamped; a missing value
+// or one that is no number takes `fallback`, its first-run value.
+std::int32_t readWhole(const Record* value, const std::string& path, std::int32_t fallback,
+                       SaveRepairs& repairs, std::int32_t low, std::int32_t high = INT_MAX32) {
+  if (!value) {
+    repairs.note(path, "missing", std::to_string(fallback));
+    return fallback;
   }
-  return true;
+  if (!value->is_number()) {
+    repairs.note(path, shown(*value) + " is no number", std::to_string(fallback));
+    return fallback;
+  }
+  double cut = std::trunc(value->get<double>());
+  if (std::isnan(cut)) {
+    repairs.note(path, "is no number", std::to_string(fallback));
+    return fallback;
+  }
+  if (cut < low || cut > high) {
+    std::int32_t clamped = cut < low ? low : high;
+    repairs.note(path, shown(*value) + " is out of range", std::to_string(clamped));
+    return clamped;
+  }
+  return static_cast<std::int32_t>(cut);
 }
 
-// Old versions saved each area's name and cost, which the tables now hold.
-void dropAreaKey(Record& record, const char* key) {
-  Record& areas = record["savedLevels"];
-  if (!areas[0].contains(key)) return;
-  for (Record& area : areas) area.erase(key);
+bool readBool(const Record* value, const std::string& path, bool fallback, SaveRepairs& repairs) {
+  if (value && value->is_boolean()) return value->get<bool>();
+  repairs.note(path, value ? shown(*value) + " is no switch" : "missing", fallback ? "true" : "false");
+  return fallback;
+}
+
+std::string readText(const Record* value, const std::string& path, const std::string& fallback,
+                     SaveRepairs& repairs) {
+  if (value && value->is_string()) return value->get<std::string>();
+  repairs.note(path, value ? shown(*value) + " is no text" : "missing", "\"" + fallback + "\"");
+  return fallback;
 }
 
 std::int32_t tableIndexOf(const std::string& name, const std::array<std::string_view, 4>& names) {
   auto it = std::find(names.begin(), names.end(), name);
   return it == names.end() ? -1 : static_cast<std::int32_t>(it - names.begin());
 }
+
+std::string at(const char* list, std::size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
 
 }  // namespace
 
@@ -129,6 +124,7 @@ std::string GameData::userID;
 bool GameData::welcomeScene = true;
 
 std::shared_ptr<engine::LocalStorage> GameData::storage_;
+bool GameData::saveFailing_ = false;
 
 const std::array<EnemyWave, GameData::MAX_FORTS> GameData::grassLandEnemies{{
     {1, 1},       {1, 1, 1}, {1, 1, 1, 1}, {0, 1},          {2, 1, 1},       {2, 1, 1, 1}, {2, 2, 1, 1, 1},
@@ -190,6 +186,7 @@ void GameData::reset() {
   userID.clear();
   welcomeScene = true;
   storage_.reset();
+  saveFailing_ = false;
 }
 
 // --- creation ------------------------------------------------------------------
@@ -203,97 +200,172 @@ GameData::GameData(engine::Point scaleFactor) {
     storage_ = std::make_shared<engine::LocalStorage>(engine::LocalStorage::defaultFolder(),
                                                       engine::WallClock::system(),
                                                       [](const std::string& line) { FileLogger::log(line); });
+  if (auto problem = storage_->writeProblem())
+    reportSaveProblem("***SAVES DISABLED*** the data folder " + storage_->folder().string() +
+                      " cannot be written (" + *problem + "): progress will not be kept");
   engine::LocalStorage::LoadResult loaded = storage_->load(RECORD_NAME, isLoadableRecord);
-  SavedValues values;
-  if (loaded.source != engine::LocalStorage::Source::None && readRecord(loaded.record, values)) {
-    apply(values);
+  if (loaded.source != engine::LocalStorage::Source::None && loadRecord(loaded.record))
     loadNewData();
-  } else {
+  else
     newSave();
-  }
 }
 
 bool GameData::isLoadableRecord(const Record& record) {
-  SavedValues ignored;
-  return readRecord(record, ignored);
+  // A record exists exactly when it holds savedCoins; anything else in the file is not ours to replace.
+  return record.is_object() && record.contains("savedCoins");
 }
 
-bool GameData::backwardsCompatibility(Record& record) {
-  if (!migrateHeroLevel(record)) return false;
-  if (!migrateUnlocked(record)) return false;
-  dropAreaKey(record, "name");
-  dropAreaKey(record, "cost");
+bool GameData::loadRecord(const Record& record) {
+  SavedValues values;
+  if (!readRecord(record, values)) return false;
+  apply(values);
   return true;
 }
 
-bool GameData::readRecord(const Record& stored, SavedValues& out) {
-  // A record exists exactly when it holds savedCoins; anything else in the file is not ours to replace.
-  if (!stored.is_object() || !stored.contains("savedCoins") || !areaListUsable(stored)) return false;
-  auto heroIt = stored.find("hero");
-  if (heroIt == stored.end() || !heroIt->is_object()) return false;
+bool GameData::readRecord(const Record& record, SavedValues& out) {
+  if (!isLoadableRecord(record)) return false;
+  SaveRepairs repairs;
+  out.coins = readWhole(member(record, "savedCoins"), "savedCoins", 0, repairs, 0);
+  out.abilityPower = readWhole(member(record, "savedAbilityPower"), "savedAbilityPower", 0, repairs, 0);
+  readAreas(record, out, repairs);
+  readHero(record, out, repairs);
+  readAbilities(record, out, repairs);
+  readUnits(record, out, repairs);
+  out.effects = readBool(member(record, "savedEffects"), "savedEffects", true, repairs);
+  out.music = readBool(member(record, "savedMusic"), "savedMusic", true, repairs);
+  out.ads = readBool(member(record, "savedAds"), "savedAds", true, repairs);
+  // Records of earlier versions lack the like flag: the reward is simply not given yet.
+  const Record* liked = member(record, "savedFacebookPageLiked");
+  out.facebookPageLiked = liked && readBool(liked, "savedFacebookPageLiked", false, repairs);
+  if (repairs.count() > 0)
+    FileLogger::log("Saved record: " + std::to_string(repairs.count()) + " value(s) repaired, the rest kept");
+  return true;
+}
 
-  Record record = stored;
-  if (!backwardsCompatibility(record)) return false;
-
-  if (!readWhole(record, "savedCoins", out.coins, 0) ||
-      !readWhole(record, "savedAbilityPower", out.abilityPower, 0))
-    return false;
-
+void GameData::readAreas(const Record& record, SavedValues& out, SaveRepairs& repairs) {
+  const Record* areas = member(record, "savedLevels");
   out.levels.clear();
-  for (const Record& area : record["savedLevels"]) {
+  if (!areas || !areas->is_array() || areas->empty()) {
+    repairs.note("savedLevels", areas ? shown(*areas) + " is no list of areas" : "missing",
+                 "the first-run areas");
+    out.levels = firstRunLevels();
+    return;
+  }
+  // Old versions saved `unlocked`, the inverse of `locked`; the first area record tells which shape
+  // the list has. Their `name` and `cost` keys are the tables' now and are not read.
+  const bool oldUnlocked = member((*areas)[0], "unlocked") != nullptr;
+  for (std::size_t i = 0; i < areas->size(); ++i) {
+    const Record& area = (*areas)[i];
+    const std::string path = at("savedLevels", i);
+    const bool firstRunLocked = i > 0;
+    if (!area.is_object()) {
+      repairs.note(path, shown(area) + " is no area record", "the first-run area");
+      out.levels.push_back({0, firstRunLocked});
+      continue;
+    }
     LevelRecord level;
-    if (!readWhole(area, "battles", level.battles, 0, MAX_FORTS) || !readBool(area, "locked", level.locked))
-      return false;
+    level.battles = readWhole(member(area, "battles"), path + ".battles", 0, repairs, 0, MAX_FORTS);
+    if (const Record* unlocked = member(area, "unlocked"); oldUnlocked && unlocked)
+      level.locked = !readBool(unlocked, path + ".unlocked", !firstRunLocked, repairs);
+    else
+      level.locked = readBool(member(area, "locked"), path + ".locked", firstRunLocked, repairs);
     out.levels.push_back(level);
   }
+}
 
-  const Record& h = record["hero"];
+void GameData::readHero(const Record& record, SavedValues& out, SaveRepairs& repairs) {
   HeroRecord& hero = out.hero;
-  if (!readWhole(h, "level", hero.level, 1) || !readWhole(h, "battlesWon", hero.battlesWon, 0) ||
-      !readWhole(h, "nextLevelBattles", hero.nextLevelBattles, 1) ||
-      !readWhole(h, "points", hero.points, 0) || !readWhole(h, "strength", hero.strength, 1) ||
-      !readWhole(h, "armor", hero.armor, 1) || !readWhole(h, "intellect", hero.intellect, 1) ||
-      !readWhole(h, "tactics", hero.tactics, 1))
-    return false;
+  hero = HeroRecord{};
+  const Record* saved = member(record, "hero");
+  if (!saved || !saved->is_object()) {
+    repairs.note("hero", saved ? shown(*saved) + " is no hero record" : "missing", "the first-run hero");
+    return;
+  }
+  const Record& h = *saved;
+  const Record* areas = member(record, "savedLevels");
+  const Record* firstArea = areas && areas->is_array() && !areas->empty() ? &(*areas)[0] : nullptr;
+  if (!member(h, "level") && firstArea && member(*firstArea, "level")) {
+    // Old versions kept the hero's level and next-level count in the first area record.
+    hero.level = readWhole(member(*firstArea, "level"), "savedLevels[0].level", 1, repairs, 1);
+    hero.battlesWon = 0;
+    hero.nextLevelBattles =
+        readWhole(member(*firstArea, "nextLevelBattles"), "savedLevels[0].nextLevelBattles", 1, repairs, 1);
+    const Record* points = member(h, "points");
+    std::int32_t held = points ? readWhole(points, "hero.points", 0, repairs, 0) : 0;
+    hero.points =
+        Numbers::clampedAdd(held, Numbers::saturatingAdd(hero.level - 1, hero.level - 1), 0, INT_MAX32);
+  } else {
+    hero.level = readWhole(member(h, "level"), "hero.level", 1, repairs, 1);
+    hero.battlesWon = readWhole(member(h, "battlesWon"), "hero.battlesWon", 0, repairs, 0);
+    hero.nextLevelBattles = readWhole(member(h, "nextLevelBattles"), "hero.nextLevelBattles", 1, repairs, 1);
+    hero.points = readWhole(member(h, "points"), "hero.points", 0, repairs, 0);
+  }
+  hero.strength = readWhole(member(h, "strength"), "hero.strength", 1, repairs, 1);
+  hero.armor = readWhole(member(h, "armor"), "hero.armor", 1, repairs, 1);
+  hero.intellect = readWhole(member(h, "intellect"), "hero.intellect", 1, repairs, 1);
+  hero.tactics = readWhole(member(h, "tactics"), "hero.tactics", 1, repairs, 1);
+}
 
-  auto abilitiesIt = record.find("heroAbilities");
-  if (abilitiesIt == record.end() || !abilitiesIt->is_array()) return false;
+void GameData::readAbilities(const Record& record, SavedValues& out, SaveRepairs& repairs) {
+  const Record* list = member(record, "heroAbilities");
   out.heroAbilities.clear();
-  for (const Record& a : *abilitiesIt) {
-    if (!a.is_object()) return false;
+  if (!list || !list->is_array()) {
+    repairs.note("heroAbilities", list ? shown(*list) + " is no list" : "missing", "the first-run abilities");
+    out.heroAbilities = firstRunAbilities();
+    return;
+  }
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const Record& a = (*list)[i];
+    const std::string path = at("heroAbilities", i);
+    // A record beyond the tables that cannot be read is dropped; one within them falls back to its row.
+    const bool hasRow = i < abilities.size();
+    if (!a.is_object() || !member(a, "name") || !(*member(a, "name")).is_string()) {
+      repairs.note(path, a.is_object() ? "has no name" : shown(a) + " is no ability record",
+                   hasRow ? "the first-run " + std::string(abilities[i]) : "dropped");
+      if (hasRow) {
+        AbilityRecord row = tableAbility(i);
+        if (a.is_object()) row.level = readWhole(member(a, "level"), path + ".level", 0, repairs, 0);
+        if (row.level > 0) row.cost = nextCost(i, row.level);
+        out.heroAbilities.push_back(std::move(row));
+      }
+      continue;
+    }
     AbilityRecord ability;
-    if (!readText(a, "name", ability.name) || !readWhole(a, "level", ability.level, 0)) return false;
-    // The refresh fills what the tables know for a known ability; an unknown one must carry it all.
-    const bool known = tableIndexOf(ability.name, abilities) >= 0;
-    if (!(known && ability.level == 0) || a.contains("cost"))
-      if (!readWhole(a, "cost", ability.cost, 0)) return false;
-    if (!known || a.contains("icon"))
-      if (!readText(a, "icon", ability.icon)) return false;
-    if (!known || a.contains("powerCost"))
-      if (!readWhole(a, "powerCost", ability.powerCost, 0)) return false;
-    if (!known || a.contains("cooldown"))
-      if (!readWhole(a, "cooldown", ability.cooldown, 0)) return false;
+    ability.name = member(a, "name")->get<std::string>();
+    ability.level = readWhole(member(a, "level"), path + ".level", 0, repairs, 0);
+    const std::int32_t row = tableIndexOf(ability.name, abilities);
+    if (row >= 0) {
+      // The refresh sets icon, power cost and cooldown from the tables, and the cost of an unlearnt one.
+      if (ability.level > 0)
+        ability.cost = readWhole(member(a, "cost"), path + ".cost", nextCost(row, ability.level), repairs, 0);
+    } else {
+      ability.icon = readText(member(a, "icon"), path + ".icon", "", repairs);
+      ability.cost = readWhole(member(a, "cost"), path + ".cost", 0, repairs, 0);
+      ability.powerCost = readWhole(member(a, "powerCost"), path + ".powerCost", 0, repairs, 0);
+      ability.cooldown = readWhole(member(a, "cooldown"), path + ".cooldown", 0, repairs, 0);
+    }
     out.heroAbilities.push_back(std::move(ability));
   }
+}
 
-  auto unitsIt = record.find("units");
-  if (unitsIt == record.end() || !unitsIt->is_array() || unitsIt->size() != UNIT_SLOTS) return false;
-  for (std::size_t i = 0; i < UNIT_SLOTS; ++i) {
-    const Record& slot = (*unitsIt)[i];
-    if (!slot.is_number()) return false;
-    double cut = std::trunc(slot.get<double>());
-    if (!(cut >= 0 && cut <= MAX_SOLDIER_LEVEL)) return false;
-    out.units[i] = static_cast<std::int32_t>(cut);
+void GameData::readUnits(const Record& record, SavedValues& out, SaveRepairs& repairs) {
+  const Record* slots = member(record, "units");
+  out.units = {0, 0, 0, 0};
+  if (!slots || !slots->is_array()) {
+    repairs.note("units", slots ? shown(*slots) + " is no list" : "missing", "four empty slots");
+    return;
   }
+  if (slots->size() != UNIT_SLOTS)
+    repairs.note("units", "has " + std::to_string(slots->size()) + " slots instead of 4",
+                 "the first four, empty ones added");
+  for (std::size_t i = 0; i < UNIT_SLOTS && i < slots->size(); ++i)
+    out.units[i] = readWhole(&(*slots)[i], at("units", i), 0, repairs, 0, MAX_SOLDIER_LEVEL);
+}
 
-  if (!readBool(record, "savedEffects", out.effects) || !readBool(record, "savedMusic", out.music) ||
-      !readBool(record, "savedAds", out.ads))
-    return false;
-  out.facebookPageLiked = false;
-  if (record.contains("savedFacebookPageLiked") &&
-      !readBool(record, "savedFacebookPageLiked", out.facebookPageLiked))
-    return false;
-  return true;
+std::int32_t GameData::nextCost(std::size_t row, std::int32_t level) {
+  // After an upgrade to level L the next upgrade costs the base times (L + 1).
+  double cost = static_cast<double>(abilitiesCosts[row]) * (static_cast<double>(level) + 1.0);
+  return cost >= INT_MAX32 ? INT_MAX32 : static_cast<std::int32_t>(cost);
 }
 
 void GameData::apply(const SavedValues& v) {
@@ -369,7 +441,21 @@ Record GameData::toRecord() {
 
 bool GameData::saveToDisk() {
   if (!storage_) return false;
-  return storage_->save(RECORD_NAME, toRecord());
+  if (storage_->save(RECORD_NAME, toRecord())) {
+    if (saveFailing_) FileLogger::log("Progress saved again");
+    saveFailing_ = false;
+    return true;
+  }
+  saveFailing_ = true;
+  reportSaveProblem("***SAVE FAILED*** " + storage_->lastError() +
+                    "; the progress stays in memory and the next save tries again");
+  return false;
+}
+
+void GameData::reportSaveProblem(const std::string& line) {
+  FileLogger::log(line);
+  // The log may go nowhere the player looks; a lost save must be seen.
+  std::fprintf(stderr, "quorrin: %s\n", line.c_str());
 }
 
 double GameData::calculateScore() {

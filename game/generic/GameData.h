@@ -20,6 +20,8 @@ class LocalStorage;
 
 namespace quorrin {
 
+class SaveRepairs;
+
 // The levels of the enemies at one fort: a soldier level 1 to 5, or 0 for the enemy commander.
 // Entry i stands at enemy position i of the fort.
 using EnemyWave = std::vector<std::int32_t>;
@@ -106,8 +108,13 @@ public:
 
   // The saved values as the record that saveToDisk() writes.
   static nlohmann::ordered_json toRecord();
-  // Whether a stored record can be loaded (after bringing older shapes up to date).
+  // Whether a stored record can be read as the record at all (an object holding savedCoins). A readable
+  // record with bad values is repaired field by field when it is loaded, never set aside.
   static bool isLoadableRecord(const nlohmann::ordered_json& record);
+  // Loads a stored record into the fields: older shapes brought up to date, each value out of its range
+  // clamped or given its first-run value (each repair logged). False, with nothing changed, when the
+  // record cannot be read as the record at all.
+  static bool loadRecord(const nlohmann::ordered_json& record);
 
   // Where records go; the app's default is made by the constructor when none is set.
   static void useStorage(std::shared_ptr<engine::LocalStorage> storage);
@@ -130,13 +137,20 @@ private:
   static std::vector<AbilityRecord> firstRunAbilities();
   static void setFirstRunValues();
 
-  static bool backwardsCompatibility(nlohmann::ordered_json& record);
-  static bool readRecord(const nlohmann::ordered_json& stored, SavedValues& out);
+  static bool readRecord(const nlohmann::ordered_json& record, SavedValues& out);
+  static void readAreas(const nlohmann::ordered_json& record, SavedValues& out, SaveRepairs& repairs);
+  static void readHero(const nlohmann::ordered_json& record, SavedValues& out, SaveRepairs& repairs);
+  static void readAbilities(const nlohmann::ordered_json& record, SavedValues& out, SaveRepairs& repairs);
+  static void readUnits(const nlohmann::ordered_json& record, SavedValues& out, SaveRepairs& repairs);
+  static std::int32_t nextCost(std::size_t row, std::int32_t level);
+  // A save problem goes to the log and to stderr.
+  static void reportSaveProblem(const std::string& line);
   static void apply(const SavedValues& values);
   static void loadNewData();
   static void newSave();
 
   static std::shared_ptr<engine::LocalStorage> storage_;
+  static bool saveFailing_;
 };
 
 }  // namespace quorrin

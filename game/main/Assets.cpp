@@ -1,7 +1,6 @@
 #include "game/main/Assets.h"
 
-#include <zlib.h>
-
+#include "engine/files/Inflate.h"
 #include "engine/render/Texture.h"
 #include "game/Quorrin.h"
 #include "game/generic/GameData.h"
@@ -26,27 +25,6 @@ bool Assets::initializing = true;
 
 namespace {
 constexpr int FORTS_PER_AREA = 20;
-
-// Inflates a zlib stream of unknown size.
-std::string inflateZlib(const std::vector<std::uint8_t>& in, const std::string& name) {
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) throw AssetError("cannot inflate '" + name + "'");
-  zs.next_in = const_cast<Bytef*>(in.data());
-  zs.avail_in = static_cast<uInt>(in.size());
-  std::string out;
-  char buffer[16384];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    zs.next_out = reinterpret_cast<Bytef*>(buffer);
-    zs.avail_out = sizeof buffer;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - zs.avail_out);
-    if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;
-  }
-  inflateEnd(&zs);
-  if (rc != Z_STREAM_END) throw AssetError("fort file '" + name + "' is not a complete zlib stream");
-  return out;
-}
 }  // namespace
 
 int Assets::bucketFor(double scaleFactorX) {
@@ -228,7 +206,12 @@ void Assets::finishBattleChain() {
     std::string name = GameData::selectedLevel + " Fort" + std::to_string(n);
     auto bytes = gameAssets->getByteArray(name);
     if (!bytes) throw AssetError("game group: fort file \"" + name + "\" is missing");
-    std::string text = inflateZlib(*bytes, name);
+    std::string text;
+    try {
+      text = engine::Inflate::zlib(bytes->data(), bytes->size(), "fort file \"" + name + "\"");
+    } catch (const std::runtime_error& e) {
+      throw AssetError(std::string("game group: ") + e.what());
+    }
     auto doc = std::make_shared<pugi::xml_document>();
     pugi::xml_parse_result parsed = doc->load_buffer(text.data(), text.size());
     if (!parsed) throw AssetError("fort file \"" + name + "\" is not valid XML: " + parsed.description());

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/JsonText.h"
+
 namespace quorrin {
 
 namespace {
@@ -28,8 +30,8 @@ std::string ServicesSettings::storeLink() const {
 
 ServicesSettings ServicesSettings::fromJson(const std::string& text) {
   ServicesSettings s;
-  auto json = nlohmann::json::parse(text, nullptr, false);
-  if (!json.is_object()) return s;
+  nlohmann::json json;
+  if (engine::JsonText::parse(text, json) != engine::JsonText::Status::Good || !json.is_object()) return s;
   readText(json, "analyticsTrackingId", s.analyticsTrackingId);
   readText(json, "menuBannerAdUnitId", s.menuBannerAdUnitId);
   readText(json, "pauseBannerAdUnitId", s.pauseBannerAdUnitId);

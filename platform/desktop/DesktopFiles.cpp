@@ -1,8 +1,11 @@
 #include "platform/desktop/DesktopFiles.h"
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "engine/storage/JsonText.h"
 
 namespace desktop {
 
@@ -39,11 +42,33 @@ std::optional<std::string> DesktopFiles::readText(const std::filesystem::path& f
   return text.str();
 }
 
+std::optional<std::filesystem::path> DesktopFiles::moveAside(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::string stem = file.stem().string(), ext = file.extension().string();
+  std::filesystem::path target;
+  for (int n = 1;; ++n) {
+    target = file.parent_path() / (stem + ".corrupt-" + std::to_string(n) + ext);
+    if (!std::filesystem::exists(target, ec)) break;
+  }
+  std::filesystem::rename(file, target, ec);
+  if (ec) return std::nullopt;
+  return target;
+}
+
 nlohmann::json DesktopFiles::readObject(const std::filesystem::path& file) {
   auto text = readText(file);
   if (!text) return nlohmann::json::object();
-  auto json = nlohmann::json::parse(*text, nullptr, false);
-  return json.is_object() ? json : nlohmann::json::object();
+  nlohmann::json json;
+  engine::JsonText::Status status = engine::JsonText::parse(*text, json);
+  if (status == engine::JsonText::Status::Good && json.is_object()) return json;
+  // The next write would replace it: keep what was there for whoever wants to look.
+  const char* why =
+      status == engine::JsonText::Status::Good ? "not an object" : engine::JsonText::describe(status);
+  auto moved = moveAside(file);
+  std::fprintf(stderr, "quorrin: %s is unreadable (%s)%s%s\n", file.filename().c_str(), why,
+               moved ? ", kept aside as " : ", and cannot be moved aside",
+               moved ? moved->filename().c_str() : "");
+  return nlohmann::json::object();
 }
 
 std::string DesktopFiles::randomId() {

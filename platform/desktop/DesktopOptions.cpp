@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/JsonText.h"
+
 #include "engine/storage/LocalStorage.h"
 
 namespace desktop {
@@ -13,8 +15,9 @@ namespace desktop {
 DesktopOptions DesktopOptions::fromJson(const std::string& text) {
   DesktopOptions options;
   options.dataFolder = engine::LocalStorage::defaultFolder();
-  auto json = nlohmann::json::parse(text, nullptr, false);
-  if (!json.is_object()) return options;
+  nlohmann::json json;
+  if (engine::JsonText::parse(text, json) != engine::JsonText::Status::Good || !json.is_object())
+    return options;
   auto section = json.find("desktop");
   if (section == json.end() || !section->is_object()) return options;
   if (auto v = section->find("signInFails"); v != section->end() && v->is_boolean()) options.signInFails = *v;

@@ -116,6 +116,11 @@ TEST_F(AssetManagerTest, BadFilesEndTheLoadWithAnErrorNamingFileAndGroup) {
     ASSERT_EQ(errors.size(), 1u) << c.file;
     EXPECT_NE(errors[0].find(c.file), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("'test'"), std::string::npos) << errors[0];
+    if (std::string(c.file) == "Orphan.xml") {
+      EXPECT_NE(errors[0].find("the file '" + (dir / "bad" / "Nowhere.png").string() + "' is missing"),
+                std::string::npos)
+          << errors[0];
+    }
     fs::remove(bad);
   }
   errors.clear();
@@ -131,4 +136,36 @@ TEST_F(AssetManagerTest, AManagerDroppedWhileLoadingStopsCleanly) {
   m.reset();
   rt.advanceFrames(3);
   SUCCEED();
+}
+
+TEST_F(AssetManagerTest, ALargeGroupFinishesOnALaterFrameOnAFixedSchedule) {
+  // Bytes per file against the frame's share: A and B do not fit together, B, C and D do, E alone.
+  const std::pair<const char*, std::size_t> files[] = {
+      {"A.bin", 700u << 10}, {"B.bin", 700u << 10}, {"C.bin", 200u << 10}, {"D.bin", 100u << 10}, {"E.bin", 1536u << 10}};
+  for (const auto& [name, size] : files) writeText(dir / "large" / name, std::string(size, 'x'));
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    progress.clear();
+    auto m = load({dir / "large"});
+    int completedAt = -1;
+    m->addEventListener(EventType::COMPLETE, [&](Event&) { completedAt = static_cast<int>(progress.size()); });
+    std::vector<std::vector<double>> perFrame;
+    for (int frame = 0; frame < 5; ++frame) {
+      std::size_t before = progress.size();
+      rt.advanceFrames(1);
+      perFrame.emplace_back(progress.begin() + static_cast<long>(before), progress.end());
+    }
+    EXPECT_EQ(perFrame, (std::vector<std::vector<double>>{{0.2}, {0.8}, {1.0}, {}, {}}));
+    EXPECT_EQ(completedAt, 3) << "complete follows progress 1 in the third frame";
+    EXPECT_FALSE(m->isLoading());
+    EXPECT_EQ(m->getByteArray("E")->size(), 1536u << 10);
+  }
+}
+
+TEST_F(AssetManagerTest, AMissingAssetIsDescribedByTheFileThatWouldHoldIt) {
+  auto m = load({dir / "group", dir / "group/Single.png"});
+  runUntilDone(*m);
+  EXPECT_EQ(m->describeMissing("Click", {".ogg", ".wav"}),
+            "no file 'Click.ogg' or 'Click.wav' in asset group 'test' ('" + (dir / "group").string() + "', '" +
+                (dir / "group/Single.png").string() + "')");
 }

@@ -257,48 +257,148 @@ TEST_F(GameDataTest, FractionsInWholeNumberFieldsAreCut) {
   EXPECT_EQ(GameData::units[0], 2);
 }
 
-TEST_F(GameDataTest, RecordsWithWrongValuesAreKeptAsideAndTheBackupUsed) {
-  const std::pair<const char*, std::function<void(Record&)>> cases[] = {
-      {"coins as text", [](Record& r) { r["savedCoins"] = "12"; }},
-      {"negative coins", [](Record& r) { r["savedCoins"] = -5; }},
-      {"coins past 32 bits", [](Record& r) { r["savedCoins"] = 3e9; }},
-      {"no savedCoins", [](Record& r) { r.erase("savedCoins"); }},
-      {"no hero", [](Record& r) { r.erase("hero"); }},
-      {"hero level 0", [](Record& r) { r["hero"]["level"] = 0; }},
-      {"old hero without a level anywhere", [](Record& r) { r["hero"].erase("level"); }},
-      {"no areas", [](Record& r) { r["savedLevels"] = Record::array(); }},
-      {"21 battles", [](Record& r) { r["savedLevels"][0]["battles"] = 21; }},
-      {"area without locked", [](Record& r) { r["savedLevels"][1].erase("locked"); }},
-      {"three unit slots",
-       [](Record& r) {
-         r["units"] = {0, 0, 0};
+TEST_F(GameDataTest, OneBadValueIsRepairedAndTheRestOfTheProgressKept) {
+  struct Case {
+    const char* what;
+    const char* path;  // as the repair's log line names it
+    std::function<void(Record&)> spoil;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"negative coins", "savedCoins", [](Record& r) { r["savedCoins"] = -5; },
+       [] { EXPECT_EQ(GameData::coins, 0); }},
+      {"coins past 32 bits", "savedCoins", [](Record& r) { r["savedCoins"] = 3e9; },
+       [] { EXPECT_EQ(GameData::coins, I32_MAX); }},
+      {"coins as text", "savedCoins", [](Record& r) { r["savedCoins"] = "12"; },
+       [] { EXPECT_EQ(GameData::coins, 0); }},
+      {"hero level 0", "hero.level", [](Record& r) { r["hero"]["level"] = 0; },
+       [] {
+         EXPECT_EQ(GameData::hero, (HeroRecord{1, 1, 2, 2, 1, 1, 1, 1}));
        }},
-      {"soldier level 7", [](Record& r) { r["units"][0] = 7; }},
-      {"music switch as a number", [](Record& r) { r["savedMusic"] = 1; }},
-      {"like flag as text", [](Record& r) { r["savedFacebookPageLiked"] = "yes"; }},
-      {"unknown ability without icon",
-       [](Record& r) {
-         r["heroAbilities"].push_back({{"name", "X"}, {"level", 0}, {"cost", 1}});
+      {"old hero without a level anywhere", "hero.level", [](Record& r) { r["hero"].erase("level"); },
+       [] { EXPECT_EQ(GameData::hero.level, 1); }},
+      {"hero as a number", "hero", [](Record& r) { r["hero"] = 3; },
+       [] { EXPECT_EQ(GameData::hero, HeroRecord{}); }},
+      {"no areas", "savedLevels", [](Record& r) { r["savedLevels"] = Record::array(); },
+       [] {
+         EXPECT_EQ(GameData::levels, (std::vector<LevelRecord>{{0, false}, {0, true}}));
        }},
-      {"upgraded ability without cost", [](Record& r) { r["heroAbilities"][0].erase("cost"); }},
-      {"not an object",
+      {"21 battles", "savedLevels[0].battles", [](Record& r) { r["savedLevels"][0]["battles"] = 21; },
+       [] {
+         EXPECT_EQ(GameData::levels[0], (LevelRecord{20, false}));
+       }},
+      {"area without locked", "savedLevels[1].locked", [](Record& r) { r["savedLevels"][1].erase("locked"); },
+       [] {
+         EXPECT_EQ(GameData::levels[1], (LevelRecord{0, true}));
+       }},
+      {"area as text", "savedLevels[1]", [](Record& r) { r["savedLevels"][1] = "Woods"; },
+       [] {
+         EXPECT_EQ(GameData::levels[1], (LevelRecord{0, true}));
+       }},
+      {"three unit slots", "units", [](Record& r) { r["units"] = Record::parse("[3, 2, 1]"); },
+       [] {
+         EXPECT_EQ(GameData::units, (std::array<std::int32_t, 4>{3, 2, 1, 0}));
+       }},
+      {"five unit slots", "units", [](Record& r) { r["units"] = Record::parse("[1, 2, 3, 4, 5]"); },
+       [] {
+         EXPECT_EQ(GameData::units, (std::array<std::int32_t, 4>{1, 2, 3, 4}));
+       }},
+      {"soldier level 6", "units[0]", [](Record& r) { r["units"][0] = 6; },
+       [] { EXPECT_EQ(GameData::units[0], 5); }},
+      {"music switch as a number", "savedMusic", [](Record& r) { r["savedMusic"] = 0; },
+       [] { EXPECT_TRUE(GameData::music); }},
+      {"no effects switch", "savedEffects", [](Record& r) { r.erase("savedEffects"); },
+       [] { EXPECT_TRUE(GameData::effects); }},
+      {"like flag as text", "savedFacebookPageLiked", [](Record& r) { r["savedFacebookPageLiked"] = "yes"; },
+       [] { EXPECT_FALSE(GameData::facebookPageLiked); }},
+      {"upgraded ability without cost", "heroAbilities[0].cost",
+       [](Record& r) { r["heroAbilities"][0].erase("cost"); },
+       [] {
+         EXPECT_EQ(GameData::heroAbilities[0], (AbilityRecord{"RAGE", "RageUI", 1, 1000, 7, 20}));
+       }},
+      {"ability as a number", "heroAbilities[1]", [](Record& r) { r["heroAbilities"][1] = 7; },
+       [] {
+         EXPECT_EQ(GameData::heroAbilities[1],
+                   (AbilityRecord{"ARROW BARRAGE", "ArrowBarrageUI", 0, 1000, 15, 25}));
+       }},
+      {"unknown ability without icon", "heroAbilities[4].icon",
        [](Record& r) {
-         r = Record::array({1, 2});
+         r["heroAbilities"].push_back(
+             {{"name", "X"}, {"level", 2}, {"cost", 9}, {"powerCost", 3}, {"cooldown", 4}});
+       },
+       [] {
+         EXPECT_EQ(GameData::heroAbilities[4], (AbilityRecord{"X", "", 2, 9, 3, 4}));
        }},
   };
-  for (const auto& [what, spoil] : cases) {
-    SCOPED_TRACE(what);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileLogger::reset();
+    FileLogger::setClock(clock);
     fs::remove_all(dir);
     fs::create_directories(dir);
     Record bad = currentRecord();
-    spoil(bad);
+    c.spoil(bad);
     writeRecord(bad);
+    relaunch();
+    c.check();
+    EXPECT_EQ(GameData::abilityPower, 5) << "the rest of the progress stays";
+    EXPECT_EQ(GameData::heroAbilities[0].level, 1);
+    EXPECT_TRUE(logHas(std::string("Saved record repaired: ") + c.path + " ")) << FileLogger::logString();
+    EXPECT_FALSE(logHas("FIRST TIME RUN"));
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << "nothing set aside";
+
+    // What was mended is saved: the next launch has nothing left to repair.
+    FileLogger::reset();
+    relaunch();
+    c.check();
+    EXPECT_FALSE(logHas("repaired")) << FileLogger::logString();
+  }
+}
+
+// A value nested this deep overflowed the stack when the record was copied or compared.
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST_F(GameDataTest, RecordsThatCannotBeReadAreKeptAsideAndTheBackupUsed) {
+  const std::pair<const char*, std::function<std::string()>> cases[] = {
+      {"no savedCoins",
+       [] {
+         Record r = currentRecord();
+         r.erase("savedCoins");
+         return r.dump();
+       }},
+      {"not an object", [] { return std::string("[1, 2]"); }},
+      {"a value nested 140,000 deep",
+       [] {
+         std::string text = currentRecord().dump();
+         return text.substr(0, text.size() - 1) + R"(, "extra": )" + nested(140000) + "}";
+       }},
+      {"a record just past the nesting limit",
+       [] {
+         std::string text = currentRecord().dump();
+         return text.substr(0, text.size() - 1) + R"(, "extra": )" + nested(32) + "}";
+       }},
+  };
+  for (const auto& [what, text] : cases) {
+    SCOPED_TRACE(what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string bad = text();
+    write("Quorrin.json", bad);
     writeRecord(currentRecord(777), "Quorrin.bak");
     relaunch();
     EXPECT_EQ(GameData::coins, 777);
-    EXPECT_EQ(Record::parse(read("Quorrin.corrupt-20260304-102030.json")), bad) << "kept as it was";
+    EXPECT_EQ(read("Quorrin.corrupt-20260304-102030.json"), bad) << "kept as it was";
     EXPECT_EQ(saved()["savedCoins"], 777);
   }
+}
+
+TEST_F(GameDataTest, NestingWithinTheLimitStillLoads) {
+  std::string text = currentRecord().dump();
+  write("Quorrin.json", text.substr(0, text.size() - 1) + R"(, "extra": )" + nested(31) + "}");
+  GameData data;
+  EXPECT_EQ(GameData::coins, 1200);
+  EXPECT_FALSE(fs::exists(dir / "Quorrin.corrupt-20260304-102030.json"));
 }
 
 TEST_F(GameDataTest, TruncatedOrGarbageRecordStartsFromTheBackup) {
@@ -340,6 +440,49 @@ TEST_F(GameDataTest, InterruptedSaveLeavesTheLastRecordForTheNextLaunch) {
   EXPECT_TRUE(GameData::saveToDisk());
   relaunch();
   EXPECT_EQ(GameData::coins, 51);
+}
+
+TEST_F(GameDataTest, FailedSavesAreReportedAndTriedAgain) {
+  GameData data;
+  GameData::addCoins(40);
+  ASSERT_TRUE(GameData::saveToDisk());
+  // Something of the player's own where the temporary file or the backup goes.
+  for (const char* blocker : {"Quorrin.json.tmp", "Quorrin.bak"}) {
+    SCOPED_TRACE(blocker);
+    fs::remove(dir / blocker);
+    fs::create_directories(dir / blocker / "keep");
+    GameData::addCoins(1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(GameData::saveToDisk());
+    EXPECT_FALSE(GameData::saveToDisk()) << "every failure is reported";
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("***SAVE FAILED*** saving \"Quorrin\" in " + dir.string()), std::string::npos) << err;
+    EXPECT_NE(err.find("the next save tries again", err.find("the next save tries again") + 1),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(logHas("***SAVE FAILED***"));
+    EXPECT_TRUE(fs::exists(dir / blocker / "keep")) << "left as it was";
+
+    fs::remove_all(dir / blocker);
+    EXPECT_TRUE(GameData::saveToDisk()) << "the next save writes everything again";
+    EXPECT_TRUE(logHas("Progress saved again"));
+    EXPECT_EQ(saved()["savedCoins"], GameData::coins);
+  }
+}
+
+TEST_F(GameDataTest, AFolderThatCannotBeWrittenIsReportedOnceAtStart) {
+  write("data", "a file where the folder should be");
+  GameData::useStorage(std::make_shared<engine::LocalStorage>(dir / "data", clock));
+  ::testing::internal::CaptureStderr();
+  GameData data;
+  std::string err = ::testing::internal::GetCapturedStderr();
+  const std::string disabled =
+      "***SAVES DISABLED*** the data folder " + (dir / "data").string() + " cannot be written";
+  EXPECT_NE(err.find(disabled), std::string::npos) << err;
+  EXPECT_EQ(err.find(disabled, err.find(disabled) + 1), std::string::npos) << "said once";
+  EXPECT_NE(err.find("***SAVE FAILED***"), std::string::npos) << "the first-run save fails as well";
+  EXPECT_TRUE(logHas(disabled));
+  EXPECT_EQ(read("data"), "a file where the folder should be");
 }
 
 TEST_F(GameDataTest, CoinsAndPowerSaturateInsteadOfWrapping) {

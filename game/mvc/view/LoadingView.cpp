@@ -11,7 +11,8 @@ namespace quorrin {
 namespace {
 std::shared_ptr<Image> picture(const engine::AssetManager& loader, const std::string& name) {
   auto texture = loader.getTexture(name);
-  if (!texture) throw AssetError("loader group: picture \"" + name + "\" is missing");
+  if (!texture)
+    throw AssetError("loader group: picture \"" + name + "\" is missing: " + loader.describeMissing(name, {".png"}));
   return std::make_shared<Image>(texture);
 }
 }  // namespace

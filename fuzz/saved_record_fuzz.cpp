@@ -1,0 +1,8 @@
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/targets/SavedRecordFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return quorrinfuzz::savedRecord(data, size);
+}

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/render/TriangleClipper.h"
+
 namespace engine {
 
 struct SdlRenderBackend::Scratch {
   std::vector<SDL_Vertex> vertices;
+  TriangleClipper clipper;
 };
 
 namespace {
@@ -83,6 +86,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Window* window, bool forceSoftware, bool 
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) driverName_ = info.name;
   if (driverName_.empty()) driverName_ = "unknown";
+  software_ = driverName_ == "software";
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
@@ -119,7 +123,7 @@ TextureHandle SdlRenderBackend::createTexture(const Bitmap& pixels) {
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   TextureHandle h = nextHandle_++;
   if (nextHandle_ == 0) nextHandle_ = 1;
-  textures_[h] = Entry{tex, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear};
+  textures_[h] = Entry{tex, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, std::max(pixels.width, pixels.height)};
   return h;
 }
 
@@ -177,6 +181,7 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
   }
   if (!applyBlendMode(entry, mode)) applyBlendMode(entry, BlendMode::Normal);
 
+  Rectangle bounds{0, 0, static_cast<double>(width()), static_cast<double>(height())};
   if (clip) {
     SDL_Rect r;
     r.x = static_cast<int>(std::floor(clip->left() + 0.5));
@@ -185,8 +190,22 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
     r.h = static_cast<int>(std::floor(clip->bottom() + 0.5)) - r.y;
     if (r.w <= 0 || r.h <= 0) return;
     SDL_RenderSetClipRect(renderer_, &r);
+    bounds = bounds.intersection(Rectangle{static_cast<double>(r.x), static_cast<double>(r.y),
+                                           static_cast<double>(r.w), static_cast<double>(r.h)});
   } else {
     SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+
+  if (software_) {
+    // SDL's software rasteriser overflows on large triangles: hand it only pieces
+    // that lie inside the target and are small enough for its arithmetic.
+    TriangleClipper& clipper = scratch_->clipper;
+    clipper.clip(vertices, vertexCount, indices, indexCount, bounds, entry ? entry->size : 0);
+    if (clipper.indices().empty()) return;
+    vertices = clipper.vertices().data();
+    vertexCount = clipper.vertices().size();
+    indices = clipper.indices().data();
+    indexCount = clipper.indices().size();
   }
 
   // The screen mode's source factor is one: fold the vertex alpha into the colour.

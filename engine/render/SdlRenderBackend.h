@@ -48,6 +48,7 @@ private:
     SDL_Texture* texture;
     int blendMode;  // the SDL_BlendMode last set, to skip redundant calls
     int scaleMode;
+    int size;  // the larger side in pixels
   };
   bool readRenderer(Bitmap& out);
   // The SDL blend mode for one of ours; custom modes the driver refuses fall back.
@@ -60,6 +61,7 @@ private:
   TextureHandle nextHandle_ = 1;
   struct Scratch;
   std::unique_ptr<Scratch> scratch_;
+  bool software_ = false;
   bool keepFrames_ = false;
   Bitmap lastFrame_;
   bool hasLastFrame_ = false;

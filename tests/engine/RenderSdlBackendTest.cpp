@@ -6,6 +6,8 @@
 
 #include "RenderTestSupport.h"
 #include "engine/display/Image.h"
+#include "engine/display/Polygon.h"
+#include "engine/display/Polyline.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
 #include "engine/render/Painter.h"
@@ -24,7 +26,7 @@ protected:
   void SetUp() override {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
-    window = SDL_CreateWindow("render test", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    window = SDL_CreateWindow("render test", 0, 0, windowWidth, windowHeight, SDL_WINDOW_HIDDEN);
     if (!window) GTEST_SKIP() << "no SDL window: " << SDL_GetError();
     backend = std::make_unique<SdlRenderBackend>(window, true, false);
     backend->setKeepFrames(true);
@@ -44,8 +46,19 @@ protected:
     return out;
   }
 
+  int windowWidth = 64, windowHeight = 48;
   SDL_Window* window = nullptr;
   std::unique_ptr<SdlRenderBackend> backend;
+};
+
+// A window as large as the game's, for pictures that overhang it.
+class SdlBackendLargeTest : public SdlBackendTest {
+protected:
+  void SetUp() override {
+    windowWidth = 1280;
+    windowHeight = 720;
+    SdlBackendTest::SetUp();
+  }
 };
 
 TEST_F(SdlBackendTest, SoftwareDriverIsNamedSo) {
@@ -89,6 +102,61 @@ TEST_F(SdlBackendTest, TexturesSurviveARestore) {
   Sprite root;
   root.addChild(std::make_shared<Image>(texture));
   EXPECT_TRUE(pixelIs(draw(root), 3, 3, 0xFF8000FF, 4));
+}
+
+// Large textures on large triangles overflowed the software rasteriser, which then
+// read far outside the picture: the loading picture (scaled, overhanging the window)
+// crashed the game at start-up.
+TEST_F(SdlBackendLargeTest, DrawsEveryPrimitiveOverhangingRotatedClippedAndMasked) {
+  Bitmap big(1024, 768, 0x3060C0FF);
+  for (int x = 0; x < 1024; ++x) big.setPixel(x, 767, 0xFFFFFFFF);
+  auto picture = Texture::fromBitmap(std::move(big), 1.0, backend.get());
+  auto wide = Texture::fromBitmap(Bitmap(2048, 2048, 0xC03030FF), 1.0, backend.get());
+  auto small = Texture::fromBitmap(Bitmap(16, 16, 0x20A020FF), 1.0, backend.get());
+
+  Sprite root;
+  auto loading = root.addChild(std::make_shared<Image>(picture));  // 0,-120 .. 1280,840
+  loading->setScale(1.25);
+  loading->setY(-120);
+  auto turned = root.addChild(std::make_shared<Image>(wide));
+  turned->setPosition(900, -300);
+  turned->setRotation(0.6);
+  auto gradient = root.addChild(std::make_shared<Quad>(2400, 1600, 0xFFFFFF));
+  gradient->setPosition(-500, -400);
+  gradient->setAlpha(0.25f);
+  auto clipped = root.addChild(std::make_shared<Sprite>());
+  clipped->setClipRect(Rectangle{-300, 585, 627, 29});
+  clipped->addChild(std::make_shared<Image>(wide))->setPosition(-100, 500);
+  auto masked = root.addChild(std::make_shared<Sprite>());
+  masked->setMask(std::make_shared<Quad>(300, 200));
+  masked->setPosition(1100, 600);
+  auto inside = masked->addChild(std::make_shared<Image>(picture));
+  inside->setRotation(-0.3);
+  auto shape = root.addChild(std::make_shared<Polygon>(
+      std::vector<Point>{{-400, 300}, {1700, 100}, {1500, 1000}, {200, 900}}, 0xFFFF00));
+  shape->setAlpha(0.2f);
+  auto texturedShape = root.addChild(
+      std::make_shared<Polygon>(std::vector<Point>{{-50, -50}, {700, -80}, {300, 900}}, 0xFFFFFF));
+  texturedShape->setTexture(small, 4.0);
+  texturedShape->setAlpha(0.5f);
+  auto line = root.addChild(std::make_shared<Polyline>(40.0, 0xFF00FF));
+  line->addPoint(-200, 700);
+  line->addPoint(640, 360);
+  line->addPoint(1500, 800);
+  line->setTexture(wide);
+
+  Bitmap frame;
+  for (int i = 0; i < 3; ++i) frame = draw(root);
+  ASSERT_EQ(frame.width, 1280);
+
+  Sprite plain;
+  auto alone = plain.addChild(std::make_shared<Image>(picture));
+  alone->setScale(1.25);
+  alone->setY(-120);
+  Bitmap f = draw(plain);
+  EXPECT_TRUE(pixelIs(f, 640, 360, 0x3060C0FF, 6));
+  EXPECT_TRUE(pixelIs(f, 5, 2, 0x3060C0FF, 6));
+  EXPECT_TRUE(pixelIs(f, 1275, 717, 0x3060C0FF, 6));
 }
 
 }  // namespace

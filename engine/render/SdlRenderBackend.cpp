@@ -31,35 +31,17 @@ SDL_BlendMode customMode(BlendMode mode) {
   }
 }
 
-// GPU filtering mixes straight colours: fully transparent texels take the colour of
-// their visible neighbours, so that edges of scaled pictures do not darken.
-bool bleedEdges(const Bitmap& in, Bitmap& out) {
-  const int w = in.width, h = in.height;
-  bool changed = false;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const std::uint8_t* p = &in.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-      if (p[3] != 0) continue;
-      int sum[3] = {0, 0, 0}, n = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          int nx = x + dx, ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          const std::uint8_t* q = &in.rgba[(static_cast<std::size_t>(ny) * w + nx) * 4];
-          if (q[3] == 0) continue;
-          sum[0] += q[0], sum[1] += q[1], sum[2] += q[2];
-          ++n;
-        }
-      if (n == 0) continue;
-      if (!changed) {
-        out = in;
-        changed = true;
-      }
-      std::uint8_t* d = &out.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(sum[c] / n);
-    }
-  }
-  return changed;
+bool isOpaque(const Bitmap& pixels) {
+  const std::size_t n = static_cast<std::size_t>(pixels.width) * pixels.height;
+  for (std::size_t i = 0; i < n; ++i)
+    if (pixels.rgba[i * 4 + 3] != 255) return false;
+  return true;
+}
+
+bool opaqueVertices(const ScreenVertex* vertices, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (vertices[i].a != 255) return false;
+  return true;
 }
 
 SDL_BlendMode standardMode(BlendMode mode) {
@@ -113,9 +95,8 @@ TextureHandle SdlRenderBackend::createTexture(const Bitmap& pixels) {
   SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        pixels.width, pixels.height);
   if (!tex) return 0;
-  Bitmap bled;
-  const Bitmap& upload = bleedEdges(pixels, bled) ? bled : pixels;
-  if (SDL_UpdateTexture(tex, nullptr, upload.rgba.data(), upload.width * 4) != 0) {
+  // Pictures come from the asset build with their transparent texels already coloured.
+  if (SDL_UpdateTexture(tex, nullptr, pixels.rgba.data(), pixels.width * 4) != 0) {
     SDL_DestroyTexture(tex);
     return 0;
   }
@@ -123,7 +104,8 @@ TextureHandle SdlRenderBackend::createTexture(const Bitmap& pixels) {
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   TextureHandle h = nextHandle_++;
   if (nextHandle_ == 0) nextHandle_ = 1;
-  textures_[h] = Entry{tex, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, std::max(pixels.width, pixels.height)};
+  textures_[h] = Entry{tex, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, std::max(pixels.width, pixels.height),
+                       isOpaque(pixels)};
   return h;
 }
 
@@ -141,6 +123,7 @@ void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
                          a);
   SDL_RenderClear(renderer_);
   hasLastFrame_ = false;
+  unblendedDraws_ = 0;
 }
 
 int SdlRenderBackend::sdlBlendMode(BlendMode mode) {
@@ -179,6 +162,11 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
       entry->scaleMode = scale;
     }
   }
+  // Opaque pictures (a full-screen background) replace what is under them: blending
+  // would give the same pixels at a higher cost.
+  if (mode == BlendMode::Normal && (!entry || entry->opaque) && opaqueVertices(vertices, vertexCount))
+    mode = BlendMode::None;
+  if (mode == BlendMode::None) ++unblendedDraws_;
   if (!applyBlendMode(entry, mode)) applyBlendMode(entry, BlendMode::Normal);
 
   Rectangle bounds{0, 0, static_cast<double>(width()), static_cast<double>(height())};

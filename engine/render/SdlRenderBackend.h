@@ -37,6 +37,8 @@ public:
                      const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
                      std::size_t indexCount) override;
   void endFrame() override;
+  // Draw calls since beginFrame that were sent without blending (opaque pictures).
+  int unblendedDraws() const { return unblendedDraws_; }
   // Copies each finished frame before presenting it, so that readPixels() can hand it
   // out later (a presented back buffer is undefined). Off by default: it costs a read.
   void setKeepFrames(bool on) { keepFrames_ = on; }
@@ -48,7 +50,8 @@ private:
     SDL_Texture* texture;
     int blendMode;  // the SDL_BlendMode last set, to skip redundant calls
     int scaleMode;
-    int size;  // the larger side in pixels
+    int size;     // the larger side in pixels
+    bool opaque;  // every texel has full alpha
   };
   bool readRenderer(Bitmap& out);
   // The SDL blend mode for one of ours; custom modes the driver refuses fall back.
@@ -62,6 +65,7 @@ private:
   struct Scratch;
   std::unique_ptr<Scratch> scratch_;
   bool software_ = false;
+  int unblendedDraws_ = 0;
   bool keepFrames_ = false;
   Bitmap lastFrame_;
   bool hasLastFrame_ = false;

@@ -10,7 +10,9 @@
 #include "engine/display/Polyline.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
+#include "engine/files/PngEncoder.h"
 #include "engine/render/Painter.h"
+#include "engine/render/RootTexture.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureRegistry.h"
@@ -102,6 +104,71 @@ TEST_F(SdlBackendTest, TexturesSurviveARestore) {
   Sprite root;
   root.addChild(std::make_shared<Image>(texture));
   EXPECT_TRUE(pixelIs(draw(root), 3, 3, 0xFF8000FF, 4));
+}
+
+TEST_F(SdlBackendTest, OpaquePicturesAreDrawnWithoutBlending) {
+  struct Case {
+    const char* name;
+    std::uint32_t texel;  // 0 for a plain quad
+    float alpha;
+    BlendMode mode;
+    int unblended;  // draws without blending, the opaque ground included
+  };
+  const Case cases[] = {
+      {"opaque picture", 0x336699FF, 1.f, BlendMode::Normal, 2},
+      {"translucent picture", 0x33669980, 1.f, BlendMode::Normal, 1},
+      {"opaque picture faded", 0x336699FF, 0.5f, BlendMode::Normal, 1},
+      {"opaque picture added", 0x336699FF, 1.f, BlendMode::Add, 1},
+      {"opaque plain quads in one batch", 0, 1.f, BlendMode::Normal, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sprite root;
+    root.addChild(std::make_shared<Quad>(64, 48, 0x800000));
+    std::shared_ptr<DisplayObject> top;
+    if (c.texel != 0)
+      top = root.addChild(
+          std::make_shared<Image>(Texture::fromBitmap(Bitmap(16, 16, c.texel), 1.0, backend.get())));
+    else
+      top = root.addChild(std::make_shared<Quad>(16, 16, 0x336699));
+    top->setAlpha(c.alpha);
+    top->setBlendMode(c.mode);
+    Bitmap f = draw(root);
+    EXPECT_EQ(backend->unblendedDraws(), c.unblended);
+    if (c.unblended > 1) {
+      EXPECT_TRUE(pixelIs(f, 8, 8, 0x336699FF, 2));
+    }
+  }
+}
+
+// The device holds a copy: a texture read from a file lets go of its pixels and reads
+// them again after a lost device; one that cannot be read again draws nothing.
+TEST_F(SdlBackendTest, TexturesFromFilesDropTheirPixelsAndReadThemAgainOnRestore) {
+  rendertest::TempDir dir;
+  const std::string path = dir.file("orange.png");
+  PngEncoder::writeFile(Bitmap(8, 8, 0xFF8000FF), path);
+  auto texture = Texture::fromFile(path, 1.0, backend.get());
+  auto kept = Texture::fromBitmap(Bitmap(8, 8, 0x0080FFFF), 1.0, backend.get());
+  auto* root = dynamic_cast<const RootTexture*>(texture.get());
+  ASSERT_NE(root, nullptr);
+  EXPECT_FALSE(root->holdsPixels());
+  EXPECT_TRUE(dynamic_cast<const RootTexture*>(kept.get())->holdsPixels());
+  EXPECT_EQ(texture->width(), 8);
+
+  Sprite root2;
+  root2.addChild(std::make_shared<Image>(texture));
+  root2.addChild(std::make_shared<Image>(kept))->setX(20);
+  TextureRegistry::restoreAll(*backend);
+  Bitmap f = draw(root2);
+  EXPECT_TRUE(pixelIs(f, 3, 3, 0xFF8000FF, 4));
+  EXPECT_TRUE(pixelIs(f, 23, 3, 0x0080FFFF, 4));
+  EXPECT_FALSE(root->holdsPixels());
+
+  std::filesystem::remove(path);
+  TextureRegistry::restoreAll(*backend);
+  f = draw(root2);
+  EXPECT_TRUE(pixelIs(f, 3, 3, 0x000000FF, 0));
+  EXPECT_TRUE(pixelIs(f, 23, 3, 0x0080FFFF, 4));
 }
 
 // Large textures on large triangles overflowed the software rasteriser, which then

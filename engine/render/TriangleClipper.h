@@ -9,8 +9,8 @@
 namespace engine {
 
 // Cuts triangles down to what a fixed-point rasteriser can take: each triangle is
-// clipped to a rectangle (the target, or the clip inside it) and split until its
-// area times the texture's size stays well inside 32-bit arithmetic. SDL's software
+// clipped to a rectangle (the target, or the clip inside it) and cut along a screen
+// grid until its area times the texture's size stays well inside 32-bit arithmetic. SDL's software
 // renderer overflows on large triangles with large textures (or, untextured, with
 // large colour gradients) and then reads far outside the texture; fed this way it
 // draws the same picture safely. The storage is kept between calls.
@@ -33,15 +33,15 @@ private:
   struct V {
     float x, y, u, v, r, g, b, a;
   };
-  struct Tri {
-    V p[3];
-  };
-  void emit(const Tri& t, double limit);
+  static V toV(const ScreenVertex& s);
+  // `in` clipped to the rectangle into `out` (which may be `in`).
+  void clipTo(const std::vector<V>& in, std::vector<V>& out, float left, float right, float top,
+              float bottom);
+  void fan(const std::vector<V>& polygon);
 
   std::vector<ScreenVertex> outVertices_;
   std::vector<int> outIndices_;
-  std::vector<Tri> pending_;
-  std::vector<V> polygon_, next_;
+  std::vector<V> triangle_, strip_, piece_, work_, next_;
 };
 
 }  // namespace engine

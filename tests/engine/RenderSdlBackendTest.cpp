@@ -224,6 +224,20 @@ TEST_F(SdlBackendLargeTest, DrawsEveryPrimitiveOverhangingRotatedClippedAndMaske
   EXPECT_TRUE(pixelIs(f, 640, 360, 0x3060C0FF, 6));
   EXPECT_TRUE(pixelIs(f, 5, 2, 0x3060C0FF, 6));
   EXPECT_TRUE(pixelIs(f, 1275, 717, 0x3060C0FF, 6));
+
+  // The pieces meet without gaps or overlaps: a translucent picture stays even.
+  Sprite veil;
+  auto half = veil.addChild(std::make_shared<Image>(wide));
+  half->setScale(0.8);
+  half->setPosition(-200, -300);
+  half->setAlpha(0.5f);
+  f = draw(veil);
+  const std::uint32_t expected = f.pixel(640, 360);
+  int uneven = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x)
+      if (!pixelIs(f, x, y, expected, 1)) ++uneven;
+  EXPECT_EQ(uneven, 0) << "of " << 1280 * 720 << " pixels";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace engine {
 
 struct SdlRenderBackend::Scratch {
   std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
   TriangleClipper clipper;
 };
 
@@ -104,7 +105,12 @@ TextureHandle SdlRenderBackend::createTexture(const Bitmap& pixels) {
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   TextureHandle h = nextHandle_++;
   if (nextHandle_ == 0) nextHandle_ = 1;
-  textures_[h] = Entry{tex, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, std::max(pixels.width, pixels.height),
+  textures_[h] = Entry{tex,
+                       SDL_BLENDMODE_BLEND,
+                       SDL_ScaleModeLinear,
+                       pixels.width,
+                       pixels.height,
+                       std::max(pixels.width, pixels.height),
                        isOpaque(pixels)};
   return h;
 }
@@ -184,6 +190,63 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
 
+  if (software_ && entry && mode != BlendMode::Screen) {
+    // Upright quads of a picture go to SDL's blitter, much faster than its triangles;
+    // the rest, in order between them, as triangles.
+    auto& rest = scratch_->indices;
+    rest.clear();
+    const std::size_t whole = indexCount - indexCount % 3;
+    for (std::size_t i = 0; i < whole;) {
+      SDL_Rect src;
+      SDL_FRect dst;
+      if (i + 6 <= whole && uprightQuad(*entry, vertices, vertexCount, indices + i, src, dst)) {
+        if (!rest.empty())
+          sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
+        rest.clear();
+        const ScreenVertex& c = vertices[indices[i]];
+        SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(entry->texture, c.a);
+        SDL_RenderCopyF(renderer_, entry->texture, &src, &dst);
+        SDL_SetTextureColorMod(entry->texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(entry->texture, 255);
+        i += 6;
+        continue;
+      }
+      rest.insert(rest.end(), indices + i, indices + i + 3);
+      i += 3;
+    }
+    if (!rest.empty()) sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
+    return;
+  }
+  sendTriangles(entry, mode, bounds, vertices, vertexCount, indices, indexCount);
+}
+
+bool SdlRenderBackend::uprightQuad(const Entry& entry, const ScreenVertex* v, std::size_t count, const int* i,
+                                   SDL_Rect& src, SDL_FRect& dst) const {
+  // The painter's quads: top-left, top-right, bottom-left, then top-right, bottom-right, bottom-left.
+  if (i[3] != i[1] || i[5] != i[2]) return false;
+  for (int k = 0; k < 6; ++k)
+    if (i[k] < 0 || static_cast<std::size_t>(i[k]) >= count) return false;
+  const ScreenVertex &tl = v[i[0]], &tr = v[i[1]], &bl = v[i[2]], &br = v[i[4]];
+  if (tl.y != tr.y || bl.y != br.y || tl.x != bl.x || tr.x != br.x || !(tl.x < tr.x) || !(tl.y < bl.y))
+    return false;
+  if (tl.v != tr.v || bl.v != br.v || tl.u != bl.u || tr.u != br.u || !(tl.u < tr.u) || !(tl.v < bl.v))
+    return false;
+  for (const ScreenVertex* c : {&tr, &bl, &br})
+    if (c->r != tl.r || c->g != tl.g || c->b != tl.b || c->a != tl.a) return false;
+  const int x0 = static_cast<int>(std::lround(tl.u * entry.width)),
+            x1 = static_cast<int>(std::lround(tr.u * entry.width));
+  const int y0 = static_cast<int>(std::lround(tl.v * entry.height)),
+            y1 = static_cast<int>(std::lround(bl.v * entry.height));
+  if (x0 < 0 || y0 < 0 || x1 > entry.width || y1 > entry.height || x1 <= x0 || y1 <= y0) return false;
+  src = {x0, y0, x1 - x0, y1 - y0};
+  dst = {tl.x, tl.y, tr.x - tl.x, bl.y - tl.y};
+  return true;
+}
+
+void SdlRenderBackend::sendTriangles(Entry* entry, BlendMode mode, const Rectangle& bounds,
+                                     const ScreenVertex* vertices, std::size_t vertexCount,
+                                     const int* indices, std::size_t indexCount) {
   if (software_) {
     // SDL's software rasteriser overflows on large triangles: hand it only pieces
     // that lie inside the target and are small enough for its arithmetic.

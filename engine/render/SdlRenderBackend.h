@@ -10,6 +10,8 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -50,6 +52,7 @@ private:
     SDL_Texture* texture;
     int blendMode;  // the SDL_BlendMode last set, to skip redundant calls
     int scaleMode;
+    int width, height;
     int size;     // the larger side in pixels
     bool opaque;  // every texel has full alpha
   };
@@ -57,6 +60,12 @@ private:
   // The SDL blend mode for one of ours; custom modes the driver refuses fall back.
   int sdlBlendMode(BlendMode mode);
   bool applyBlendMode(Entry* entry, BlendMode mode);
+  // Whether six indices draw an upright, untinted-or-evenly-tinted quad of the texture,
+  // and which part of it where.
+  bool uprightQuad(const Entry& entry, const ScreenVertex* vertices, std::size_t count, const int* six,
+                   SDL_Rect& src, SDL_FRect& dst) const;
+  void sendTriangles(Entry* entry, BlendMode mode, const Rectangle& bounds, const ScreenVertex* vertices,
+                     std::size_t vertexCount, const int* indices, std::size_t indexCount);
 
   SDL_Renderer* renderer_ = nullptr;
   std::string driverName_;

@@ -63,8 +63,20 @@ SdlRenderBackend::SdlRenderBackend(SDL_Window* window, bool forceSoftware, bool 
     : scratch_(std::make_unique<Scratch>()) {
   if (!window) throw std::invalid_argument("SDL render back end needs a window");
   Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  // The software renderer draws into the window's own surface: without this SDL would
+  // show that surface through a GL texture, which on a machine without a GPU loads a
+  // software GL (about 100 MB and a full-screen upload every frame) for nothing.
+  // (An explicit SDL_FRAMEBUFFER_ACCELERATION from the user still wins.)
+  auto directSurface = [] {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  };
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (forceSoftware || (asked && SDL_strcasecmp(asked, "software") == 0)) directSurface();
   if (!forceSoftware) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    directSurface();
+    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) throw std::runtime_error(std::string("cannot create an SDL renderer: ") + SDL_GetError());
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) driverName_ = info.name;

@@ -1,7 +1,14 @@
 // Start-up from nothing to the menu state, on the headless back end with the real
 // Assets tree. The fixed frame counts and the cover's 0.5 s fade are not counted:
 // those frames are run with the clock stopped for the measurement.
+// BM_StartUpToMenuSdl does the same through a real SDL window and renderer, texture
+// uploads included (run it under a display, e.g. xvfb-run; SDL_RENDER_DRIVER picks the
+// renderer); it reports the process's peak resident memory as maxRssMB.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <SDL.h>
 
 #include <chrono>
 #include <filesystem>
@@ -25,7 +32,7 @@
 using namespace quorrin;
 namespace fs = std::filesystem;
 
-static void BM_StartUpToMenu(benchmark::State& state) {
+static void startUpToMenu(benchmark::State& state, bool headless) {
   fs::path saveDir = fs::temp_directory_path() / "quorrin-bench-startup";
   Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
   engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
@@ -35,9 +42,9 @@ static void BM_StartUpToMenu(benchmark::State& state) {
     GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
     auto clock = std::make_shared<engine::ManualClock>();
     engine::EngineConfig config;
-    config.headless = true;
+    config.headless = headless;
     config.width = static_cast<int>(state.range(0));
-    config.height = config.width * 9 / 16;
+    config.height = config.width == 720 ? 480 : config.width * 9 / 16;
     config.clock = clock;
     auto start = std::chrono::steady_clock::now();
     double waited = 0;
@@ -47,8 +54,8 @@ static void BM_StartUpToMenu(benchmark::State& state) {
       Game& game = *app.game();
       while (Game::currentState != Game::MAIN_STATE) {
         // The cover's fade-out: from its first step until it calls startGame.
-        bool fixed = game.loadingView && game.loadingView->preloader && !Assets::initializing && !game.assetsLoaded &&
-                     !game.initialized;
+        bool fixed = game.loadingView && game.loadingView->preloader && !Assets::initializing &&
+                     !game.assetsLoaded && !game.initialized;
         auto before = std::chrono::steady_clock::now();
         engine.runtime().advanceFrames(1);
         if (fixed) waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
@@ -59,8 +66,28 @@ static void BM_StartUpToMenu(benchmark::State& state) {
     quorrin::Statics::reset();
   }
   fs::remove_all(saveDir);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["maxRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+static void BM_StartUpToMenu(benchmark::State& state) { startUpToMenu(state, true); }
 BENCHMARK(BM_StartUpToMenu)->Arg(720)->Arg(1280)->Arg(1920)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void BM_StartUpToMenuSdl(benchmark::State& state) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no SDL video");
+    return;
+  }
+  startUpToMenu(state, false);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_StartUpToMenuSdl)
+    ->Arg(720)
+    ->Arg(1280)
+    ->Arg(1920)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The battle chain: game group, characters, ground, share background, BlocksList and
 // the 20 forts. The characters come with the battle; until then a one-picture stand-in
@@ -71,7 +98,8 @@ static void BM_BattleChain(benchmark::State& state) {
   const fs::path real = fs::path(QUORRIN_ASSETS_DIR);
   fs::create_directories(base / "Assets/Characters");
   for (const auto& entry : fs::directory_iterator(real))
-    if (entry.path().filename() != "Characters") fs::create_symlink(entry.path(), base / "Assets" / entry.path().filename());
+    if (entry.path().filename() != "Characters")
+      fs::create_symlink(entry.path(), base / "Assets" / entry.path().filename());
   if (!fs::exists(real / "Characters")) {
     fs::create_directories(base / "Assets/Characters/2x");
     fs::copy_file(real / "Loader/BarIN.png", base / "Assets/Characters/2x/Characters2x.png");

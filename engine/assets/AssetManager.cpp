@@ -267,7 +267,9 @@ void AssetManager::pump() {
 void AssetManager::finishFile(Decoded& d) {
   switch (d.kind) {
     case Kind::Picture:
-      textures_[d.name] = std::make_shared<RootTexture>(std::move(d.picture), scaleFactor_, RenderBackend::current());
+      // Once uploaded, the pixels are read again from the file only after a lost device.
+      textures_[d.name] = std::make_shared<RootTexture>(std::move(d.picture), scaleFactor_, RenderBackend::current(),
+                                                        RootTexture::fromFile(d.path.string()));
       break;
     case Kind::Xml: {
       std::string root = d.xml->document_element().name();

@@ -27,6 +27,7 @@ public:
   TextureHandle createTexture(const Bitmap& pixels) override;
   TextureHandle createSharedTexture(std::shared_ptr<const Bitmap> pixels) override;
   void destroyTexture(TextureHandle handle) override;
+  bool keepsPixels() const override { return true; }
   std::size_t textureCount() const { return textures_.size(); }
   // The pixels behind a handle (null for an unknown one).
   const Bitmap* texturePixels(TextureHandle handle) const;

@@ -118,7 +118,6 @@ void Painter::drawTriangles(const Texture* texture, const Vertex* vertices, std:
   const float alpha = s.alpha;
   const float a = static_cast<float>(m.a), b = static_cast<float>(m.b), c = static_cast<float>(m.c),
               d = static_cast<float>(m.d), tx = static_cast<float>(m.tx), ty = static_cast<float>(m.ty);
-  batch.vertices.reserve(batch.vertices.size() + vertexCount);
   for (std::size_t i = 0; i < vertexCount; ++i) {
     const Vertex& v = vertices[i];
     ScreenVertex sv;
@@ -132,7 +131,6 @@ void Painter::drawTriangles(const Texture* texture, const Vertex* vertices, std:
     sv.a = alpha >= 1.f ? v.a : static_cast<std::uint8_t>(v.a * alpha + 0.5f);
     batch.vertices.push_back(sv);
   }
-  batch.indices.reserve(batch.indices.size() + indexCount);
   const std::size_t whole = indexCount - indexCount % 3;
   for (std::size_t i = 0; i < whole; ++i) {
     // An index past the vertices would read outside the batch: such a triangle is dropped.

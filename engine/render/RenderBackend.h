@@ -51,6 +51,9 @@ public:
     return createTexture(*pixels);
   }
   virtual void destroyTexture(TextureHandle handle) = 0;
+  // Whether textures made with createSharedTexture hold on to the given pixels (rather
+  // than copying them to the device), so that the caller gains nothing by dropping its own.
+  virtual bool keepsPixels() const { return false; }
 
   // `clearColor` is 0xRRGGBB; `clearAlpha` 0..1 (off-screen targets may start transparent).
   virtual void beginFrame(std::uint32_t clearColor, double clearAlpha = 1.0) = 0;

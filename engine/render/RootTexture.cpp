@@ -1,16 +1,21 @@
 #include "engine/render/RootTexture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
+#include "engine/files/PngDecoder.h"
 #include "engine/render/TextureRegistry.h"
 
 namespace engine {
 
-RootTexture::RootTexture(std::shared_ptr<const Bitmap> pixels, double scale, RenderBackend* backend)
-    : pixels_(std::move(pixels)), scale_(scale) {
+RootTexture::RootTexture(std::shared_ptr<const Bitmap> pixels, double scale, RenderBackend* backend,
+                         Reload reload)
+    : pixels_(std::move(pixels)), scale_(scale), reload_(std::move(reload)) {
   if (!pixels_) throw std::invalid_argument("a texture needs pixels");
   if (!(scale_ > 0.0)) throw std::invalid_argument("a texture's scale must be positive");
+  pixelWidth_ = pixels_->width;
+  pixelHeight_ = pixels_->height;
   if (backend) upload(*backend);
   TextureRegistry::add(this);
 }
@@ -29,8 +34,36 @@ TextureHandle RootTexture::handleFor(RenderBackend& backend) const {
   return upload(backend);
 }
 
+RootTexture::Reload RootTexture::fromFile(std::string path) {
+  return [path = std::move(path)] { return PngDecoder::decodeFile(path); };
+}
+
+std::shared_ptr<const Bitmap> RootTexture::sharedPixels() const {
+  if (pixels_ || !reload_) return pixels_;
+  try {
+    auto again = std::make_shared<const Bitmap>(reload_());
+    // A source that changed size since would not fit the regions cut from it.
+    if (again->width == pixelWidth_ && again->height == pixelHeight_) return again;
+    std::fprintf(stderr, "texture source changed size (%dx%d, was %dx%d): not restored\n", again->width,
+                 again->height, pixelWidth_, pixelHeight_);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cannot read a texture's pixels again: %s\n", e.what());
+  }
+  return nullptr;
+}
+
+TextureHandle RootTexture::send(RenderBackend& backend) const {
+  if (pixelWidth_ <= 0 || pixelHeight_ <= 0) return 0;
+  std::shared_ptr<const Bitmap> source = sharedPixels();
+  if (!source) return 0;
+  TextureHandle h = backend.createSharedTexture(source);
+  // A back end that copies the pixels has them now; the reload source gives them again.
+  if (h != 0 && reload_ && !backend.keepsPixels()) pixels_.reset();
+  return h;
+}
+
 TextureHandle RootTexture::upload(RenderBackend& backend) const {
-  TextureHandle h = pixels_->empty() ? 0 : backend.createSharedTexture(pixels_);
+  TextureHandle h = send(backend);
   // A failed upload is remembered too, so that a broken texture is not retried every frame.
   uploads_.push_back({&backend, h});
   return h;
@@ -51,7 +84,7 @@ void RootTexture::restore(RenderBackend& backend) {
     return;
   }
   if (it->handle != 0) backend.destroyTexture(it->handle);
-  it->handle = pixels_->empty() ? 0 : backend.createSharedTexture(pixels_);
+  it->handle = send(backend);
 }
 
 void RootTexture::forgetBackend(const RenderBackend& backend) {

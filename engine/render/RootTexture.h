@@ -1,26 +1,35 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/render/Texture.h"
 
 namespace engine {
 
-// A texture that owns pixels: the source bitmap is kept for as long as the texture
-// lives, so that it can be uploaded again after a lost device (TextureRegistry) and
-// to further back ends on demand. Registers itself with the TextureRegistry.
+// A texture that owns pixels. Uploads after a lost device (TextureRegistry) and to
+// further back ends on demand need the source pixels again: a texture with a reload
+// source (its file, read again) lets go of its decoded pixels once a back end that
+// copies them has them, and reads them back only when needed; a texture without one
+// keeps its pixels for its whole life. Registers itself with the TextureRegistry.
 class RootTexture final : public Texture {
 public:
+  // Gives the source pixels again; throws when they cannot be had.
+  using Reload = std::function<Bitmap()>;
+
   // `backend` may be null: the texture then has handle 0 until it is first drawn.
-  RootTexture(std::shared_ptr<const Bitmap> pixels, double scale, RenderBackend* backend);
+  RootTexture(std::shared_ptr<const Bitmap> pixels, double scale, RenderBackend* backend, Reload reload = {});
+  // A reload source that decodes the PNG file at `path`.
+  static Reload fromFile(std::string path);
   ~RootTexture() override;
   RootTexture(const RootTexture&) = delete;
   RootTexture& operator=(const RootTexture&) = delete;
 
-  double width() const override { return pixels_->width / scale_; }
-  double height() const override { return pixels_->height / scale_; }
+  double width() const override { return pixelWidth_ / scale_; }
+  double height() const override { return pixelHeight_ / scale_; }
   double regionWidth() const override { return width(); }
   double regionHeight() const override { return height(); }
   double scale() const override { return scale_; }
@@ -31,10 +40,13 @@ public:
   void setQuadUVs(Vertex quad[4]) const override;
   Point mapUV(double u, double v) const override { return {u, v}; }
 
-  const Bitmap& pixels() const { return *pixels_; }
-  const std::shared_ptr<const Bitmap>& sharedPixels() const { return pixels_; }
-  int pixelWidth() const { return pixels_->width; }
-  int pixelHeight() const { return pixels_->height; }
+  // The source pixels, read again from the reload source when they were let go
+  // (null when that fails).
+  std::shared_ptr<const Bitmap> sharedPixels() const;
+  // Whether the decoded pixels are held now.
+  bool holdsPixels() const { return pixels_ != nullptr; }
+  int pixelWidth() const { return pixelWidth_; }
+  int pixelHeight() const { return pixelHeight_; }
 
   // Drops any upload on `backend` and uploads the kept pixels afresh.
   void restore(RenderBackend& backend);
@@ -47,9 +59,12 @@ private:
     TextureHandle handle;
   };
   TextureHandle upload(RenderBackend& backend) const;
+  TextureHandle send(RenderBackend& backend) const;
 
-  std::shared_ptr<const Bitmap> pixels_;
+  mutable std::shared_ptr<const Bitmap> pixels_;
+  int pixelWidth_, pixelHeight_;
   double scale_;
+  Reload reload_;
   std::optional<Rectangle> noFrame_;
   // The first entry is the back end the texture was made with.
   mutable std::vector<Upload> uploads_;

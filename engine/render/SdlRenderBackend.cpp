@@ -6,10 +6,14 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/render/TriangleClipper.h"
+
 namespace engine {
 
 struct SdlRenderBackend::Scratch {
   std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  TriangleClipper clipper;
 };
 
 namespace {
@@ -60,35 +64,17 @@ SDL_BlendMode customMode(BlendMode mode) {
   }
 }
 
-// GPU filtering mixes straight colours: fully transparent texels take the colour of
-// their visible neighbours, so that edges of scaled pictures do not darken.
-bool bleedEdges(const Bitmap& in, Bitmap& out) {
-  const int w = in.width, h = in.height;
-  bool changed = false;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const std::uint8_t* p = &in.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-      if (p[3] != 0) continue;
-      int sum[3] = {0, 0, 0}, n = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          int nx = x + dx, ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          const std::uint8_t* q = &in.rgba[(static_cast<std::size_t>(ny) * w + nx) * 4];
-          if (q[3] == 0) continue;
-          sum[0] += q[0], sum[1] += q[1], sum[2] += q[2];
-          ++n;
-        }
-      if (n == 0) continue;
-      if (!changed) {
-        out = in;
-        changed = true;
-      }
-      std::uint8_t* d = &out.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(sum[c] / n);
-    }
-  }
-  return changed;
+bool isOpaque(const Bitmap& pixels) {
+  const std::size_t n = static_cast<std::size_t>(pixels.width) * pixels.height;
+  for (std::size_t i = 0; i < n; ++i)
+    if (pixels.rgba[i * 4 + 3] != 255) return false;
+  return true;
+}
+
+bool opaqueVertices(const ScreenVertex* vertices, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (vertices[i].a != 255) return false;
+  return true;
 }
 
 SDL_BlendMode standardMode(BlendMode mode) {
@@ -116,12 +102,25 @@ SdlRenderBackend::SdlRenderBackend(SDL_Window* window, bool forceSoftware, bool 
     : scratch_(std::make_unique<Scratch>()) {
   if (!window) throw std::invalid_argument("SDL render back end needs a window");
   Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  // The software renderer draws into the window's own surface: without this SDL would
+  // show that surface through a GL texture, which on a machine without a GPU loads a
+  // software GL (about 100 MB and a full-screen upload every frame) for nothing.
+  // (An explicit SDL_FRAMEBUFFER_ACCELERATION from the user still wins.)
+  auto directSurface = [] {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  };
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (forceSoftware || (asked && SDL_strcasecmp(asked, "software") == 0)) directSurface();
   if (!forceSoftware) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    directSurface();
+    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) throw std::runtime_error(std::string("cannot create an SDL renderer: ") + SDL_GetError());
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) driverName_ = info.name;
   if (driverName_.empty()) driverName_ = "unknown";
+  software_ = driverName_ == "software";
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
@@ -148,9 +147,8 @@ TextureHandle SdlRenderBackend::createTexture(const Bitmap& pixels) {
   SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        pixels.width, pixels.height);
   if (!tex) return 0;
-  Bitmap bled;
-  const Bitmap& upload = bleedEdges(pixels, bled) ? bled : pixels;
-  if (SDL_UpdateTexture(tex, nullptr, upload.rgba.data(), upload.width * 4) != 0) {
+  // Pictures come from the asset build with their transparent texels already coloured.
+  if (SDL_UpdateTexture(tex, nullptr, pixels.rgba.data(), pixels.width * 4) != 0) {
     SDL_DestroyTexture(tex);
     return 0;
   }
@@ -158,7 +156,13 @@ TextureHandle SdlRenderBackend::createTexture(const Bitmap& pixels) {
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   TextureHandle h = nextHandle_++;
   if (nextHandle_ == 0) nextHandle_ = 1;
-  textures_[h] = Entry{tex, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear};
+  textures_[h] = Entry{tex,
+                       SDL_BLENDMODE_BLEND,
+                       SDL_ScaleModeLinear,
+                       pixels.width,
+                       pixels.height,
+                       std::max(pixels.width, pixels.height),
+                       isOpaque(pixels)};
   return h;
 }
 
@@ -176,6 +180,7 @@ void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
                          a);
   SDL_RenderClear(renderer_);
   hasLastFrame_ = false;
+  unblendedDraws_ = 0;
 }
 
 int SdlRenderBackend::sdlBlendMode(BlendMode mode) {
@@ -214,8 +219,14 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
       entry->scaleMode = scale;
     }
   }
+  // Opaque pictures (a full-screen background) replace what is under them: blending
+  // would give the same pixels at a higher cost.
+  if (mode == BlendMode::Normal && (!entry || entry->opaque) && opaqueVertices(vertices, vertexCount))
+    mode = BlendMode::None;
+  if (mode == BlendMode::None) ++unblendedDraws_;
   if (!applyBlendMode(entry, mode)) applyBlendMode(entry, BlendMode::Normal);
 
+  Rectangle bounds{0, 0, static_cast<double>(width()), static_cast<double>(height())};
   if (clip) {
     SDL_Rect r;
     r.x = static_cast<int>(std::floor(clip->left() + 0.5));
@@ -224,8 +235,79 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
     r.h = static_cast<int>(std::floor(clip->bottom() + 0.5)) - r.y;
     if (r.w <= 0 || r.h <= 0) return;
     SDL_RenderSetClipRect(renderer_, &r);
+    bounds = bounds.intersection(Rectangle{static_cast<double>(r.x), static_cast<double>(r.y),
+                                           static_cast<double>(r.w), static_cast<double>(r.h)});
   } else {
     SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+
+  if (software_ && entry && mode != BlendMode::Screen) {
+    // Upright quads of a picture go to SDL's blitter, much faster than its triangles;
+    // the rest, in order between them, as triangles.
+    auto& rest = scratch_->indices;
+    rest.clear();
+    const std::size_t whole = indexCount - indexCount % 3;
+    for (std::size_t i = 0; i < whole;) {
+      SDL_Rect src;
+      SDL_FRect dst;
+      if (i + 6 <= whole && uprightQuad(*entry, vertices, vertexCount, indices + i, src, dst)) {
+        if (!rest.empty())
+          sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
+        rest.clear();
+        const ScreenVertex& c = vertices[indices[i]];
+        SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(entry->texture, c.a);
+        SDL_RenderCopyF(renderer_, entry->texture, &src, &dst);
+        SDL_SetTextureColorMod(entry->texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(entry->texture, 255);
+        i += 6;
+        continue;
+      }
+      rest.insert(rest.end(), indices + i, indices + i + 3);
+      i += 3;
+    }
+    if (!rest.empty()) sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
+    return;
+  }
+  sendTriangles(entry, mode, bounds, vertices, vertexCount, indices, indexCount);
+}
+
+bool SdlRenderBackend::uprightQuad(const Entry& entry, const ScreenVertex* v, std::size_t count, const int* i,
+                                   SDL_Rect& src, SDL_FRect& dst) const {
+  // The painter's quads: top-left, top-right, bottom-left, then top-right, bottom-right, bottom-left.
+  if (i[3] != i[1] || i[5] != i[2]) return false;
+  for (int k = 0; k < 6; ++k)
+    if (i[k] < 0 || static_cast<std::size_t>(i[k]) >= count) return false;
+  const ScreenVertex &tl = v[i[0]], &tr = v[i[1]], &bl = v[i[2]], &br = v[i[4]];
+  if (tl.y != tr.y || bl.y != br.y || tl.x != bl.x || tr.x != br.x || !(tl.x < tr.x) || !(tl.y < bl.y))
+    return false;
+  if (tl.v != tr.v || bl.v != br.v || tl.u != bl.u || tr.u != br.u || !(tl.u < tr.u) || !(tl.v < bl.v))
+    return false;
+  for (const ScreenVertex* c : {&tr, &bl, &br})
+    if (c->r != tl.r || c->g != tl.g || c->b != tl.b || c->a != tl.a) return false;
+  const int x0 = static_cast<int>(std::lround(tl.u * entry.width)),
+            x1 = static_cast<int>(std::lround(tr.u * entry.width));
+  const int y0 = static_cast<int>(std::lround(tl.v * entry.height)),
+            y1 = static_cast<int>(std::lround(bl.v * entry.height));
+  if (x0 < 0 || y0 < 0 || x1 > entry.width || y1 > entry.height || x1 <= x0 || y1 <= y0) return false;
+  src = {x0, y0, x1 - x0, y1 - y0};
+  dst = {tl.x, tl.y, tr.x - tl.x, bl.y - tl.y};
+  return true;
+}
+
+void SdlRenderBackend::sendTriangles(Entry* entry, BlendMode mode, const Rectangle& bounds,
+                                     const ScreenVertex* vertices, std::size_t vertexCount,
+                                     const int* indices, std::size_t indexCount) {
+  if (software_) {
+    // SDL's software rasteriser overflows on large triangles: hand it only pieces
+    // that lie inside the target and are small enough for its arithmetic.
+    TriangleClipper& clipper = scratch_->clipper;
+    clipper.clip(vertices, vertexCount, indices, indexCount, bounds, entry ? entry->size : 0);
+    if (clipper.indices().empty()) return;
+    vertices = clipper.vertices().data();
+    vertexCount = clipper.vertices().size();
+    indices = clipper.indices().data();
+    indexCount = clipper.indices().size();
   }
 
   // The screen mode's source factor is one: fold the vertex alpha into the colour.

@@ -10,6 +10,8 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -37,6 +39,8 @@ public:
                      const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
                      std::size_t indexCount) override;
   void endFrame() override;
+  // Draw calls since beginFrame that were sent without blending (opaque pictures).
+  int unblendedDraws() const { return unblendedDraws_; }
   // Copies each finished frame before presenting it, so that readPixels() can hand it
   // out later (a presented back buffer is undefined). Off by default: it costs a read.
   void setKeepFrames(bool on) { keepFrames_ = on; }
@@ -48,11 +52,20 @@ private:
     SDL_Texture* texture;
     int blendMode;  // the SDL_BlendMode last set, to skip redundant calls
     int scaleMode;
+    int width, height;
+    int size;     // the larger side in pixels
+    bool opaque;  // every texel has full alpha
   };
   bool readRenderer(Bitmap& out);
   // The SDL blend mode for one of ours; custom modes the driver refuses fall back.
   int sdlBlendMode(BlendMode mode);
   bool applyBlendMode(Entry* entry, BlendMode mode);
+  // Whether six indices draw an upright, untinted-or-evenly-tinted quad of the texture,
+  // and which part of it where.
+  bool uprightQuad(const Entry& entry, const ScreenVertex* vertices, std::size_t count, const int* six,
+                   SDL_Rect& src, SDL_FRect& dst) const;
+  void sendTriangles(Entry* entry, BlendMode mode, const Rectangle& bounds, const ScreenVertex* vertices,
+                     std::size_t vertexCount, const int* indices, std::size_t indexCount);
 
   SDL_Renderer* renderer_ = nullptr;
   std::string driverName_;
@@ -60,6 +73,8 @@ private:
   TextureHandle nextHandle_ = 1;
   struct Scratch;
   std::unique_ptr<Scratch> scratch_;
+  bool software_ = false;
+  int unblendedDraws_ = 0;
   bool keepFrames_ = false;
   Bitmap lastFrame_;
   bool hasLastFrame_ = false;

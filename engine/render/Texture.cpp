@@ -16,7 +16,8 @@ RenderBackend* backendOrCurrent(RenderBackend* backend) {
 }  // namespace
 
 std::shared_ptr<Texture> Texture::fromFile(const std::string& path, double scale, RenderBackend* backend) {
-  return fromBitmap(PngDecoder::decodeFile(path), scale, backend);
+  return std::make_shared<RootTexture>(std::make_shared<const Bitmap>(PngDecoder::decodeFile(path)), scale,
+                                       backendOrCurrent(backend), RootTexture::fromFile(path));
 }
 
 std::shared_ptr<Texture> Texture::fromPngData(const std::vector<std::uint8_t>& png,

@@ -110,6 +110,54 @@ TEST_F(CompilerRun, BuildsAtlasesByTheArtConvention) {
   EXPECT_TRUE(fs::exists(root_ / "sheets/Common/2x/Common2x.png"));
 }
 
+// Filtering mixes straight colours: a transparent texel beside visible ones carries their
+// colour, in every region of an atlas and in single pictures, so that the game can upload
+// pictures as it reads them.
+TEST_F(CompilerRun, TransparentTexelsBesideVisibleOnesCarryTheirColour) {
+  write("art/Common/Box.svg", kBox);
+  write(
+      "art/Common/Plate.svg",
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9"><circle cx="4.5" cy="4.5" r="3" fill="#e0a030"/></svg>)");
+  write("art/Single/ShareBG.svg", kBox);
+  const RunResult r = compile();
+  ASSERT_EQ(r.status, 0) << r.output;
+  struct Picture {
+    fs::path png;
+    std::vector<SubTexture> regions;  // none: the whole picture
+  };
+  std::vector<Picture> pictures;
+  for (const char* bucket : {"1x", "3x"})
+    for (const AtlasFile& a : atlasesIn(out() / "Atlases/Common" / bucket))
+      pictures.push_back({a.xml.parent_path() / a.imagePath, a.subTextures});
+  const Png share = readPng(out() / "ShareBG.png");
+  pictures.push_back({out() / "ShareBG.png", {SubTexture{"ShareBG", 0, 0, share.width, share.height}}});
+  ASSERT_GT(pictures.size(), 2u);
+  for (const Picture& picture : pictures) {
+    SCOPED_TRACE(picture.png.string());
+    const Png p = readPng(picture.png);
+    int edges = 0;
+    for (const SubTexture& s : picture.regions)
+      for (int y = s.y; y < s.y + s.height; ++y)
+        for (int x = s.x; x < s.x + s.width; ++x) {
+          if (p.at(x, y)[3] != 0) continue;
+          int sum[3] = {0, 0, 0}, n = 0;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int nx = x + dx, ny = y + dy;
+              if (nx < s.x || ny < s.y || nx >= s.x + s.width || ny >= s.y + s.height || p.at(nx, ny)[3] == 0)
+                continue;
+              for (int c = 0; c < 3; ++c) sum[c] += p.at(nx, ny)[c];
+              ++n;
+            }
+          if (n == 0) continue;
+          ++edges;
+          for (int c = 0; c < 3; ++c)
+            ASSERT_NEAR(p.at(x, y)[c], sum[c] / n, 40) << s.name << " texel " << x << "," << y;
+        }
+    EXPECT_GT(edges, 0);
+  }
+}
+
 TEST_F(CompilerRun, TablesOfSeveralGroupsShareOneTemplate) {
   write("art/_shared/Plate.tmpl.svg", kPlate);
   write("art/Common/Plates.tsv", "#template: _shared/Plate.tmpl.svg\nname\tw\tfill\nOkIdle\t30\t#6fbf45\n");

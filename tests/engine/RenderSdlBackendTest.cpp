@@ -6,9 +6,13 @@
 
 #include "RenderTestSupport.h"
 #include "engine/display/Image.h"
+#include "engine/display/Polygon.h"
+#include "engine/display/Polyline.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
+#include "engine/files/PngEncoder.h"
 #include "engine/render/Painter.h"
+#include "engine/render/RootTexture.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureRegistry.h"
@@ -24,7 +28,7 @@ protected:
   void SetUp() override {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
-    window = SDL_CreateWindow("render test", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    window = SDL_CreateWindow("render test", 0, 0, windowWidth, windowHeight, SDL_WINDOW_HIDDEN);
     if (!window) GTEST_SKIP() << "no SDL window: " << SDL_GetError();
     backend = std::make_unique<SdlRenderBackend>(window, true, false);
     backend->setKeepFrames(true);
@@ -44,8 +48,19 @@ protected:
     return out;
   }
 
+  int windowWidth = 64, windowHeight = 48;
   SDL_Window* window = nullptr;
   std::unique_ptr<SdlRenderBackend> backend;
+};
+
+// A window as large as the game's, for pictures that overhang it.
+class SdlBackendLargeTest : public SdlBackendTest {
+protected:
+  void SetUp() override {
+    windowWidth = 1280;
+    windowHeight = 720;
+    SdlBackendTest::SetUp();
+  }
 };
 
 TEST_F(SdlBackendTest, SoftwareDriverIsNamedSo) {
@@ -89,6 +104,140 @@ TEST_F(SdlBackendTest, TexturesSurviveARestore) {
   Sprite root;
   root.addChild(std::make_shared<Image>(texture));
   EXPECT_TRUE(pixelIs(draw(root), 3, 3, 0xFF8000FF, 4));
+}
+
+TEST_F(SdlBackendTest, OpaquePicturesAreDrawnWithoutBlending) {
+  struct Case {
+    const char* name;
+    std::uint32_t texel;  // 0 for a plain quad
+    float alpha;
+    BlendMode mode;
+    int unblended;  // draws without blending, the opaque ground included
+  };
+  const Case cases[] = {
+      {"opaque picture", 0x336699FF, 1.f, BlendMode::Normal, 2},
+      {"translucent picture", 0x33669980, 1.f, BlendMode::Normal, 1},
+      {"opaque picture faded", 0x336699FF, 0.5f, BlendMode::Normal, 1},
+      {"opaque picture added", 0x336699FF, 1.f, BlendMode::Add, 1},
+      {"opaque plain quads in one batch", 0, 1.f, BlendMode::Normal, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sprite root;
+    root.addChild(std::make_shared<Quad>(64, 48, 0x800000));
+    std::shared_ptr<DisplayObject> top;
+    if (c.texel != 0)
+      top = root.addChild(
+          std::make_shared<Image>(Texture::fromBitmap(Bitmap(16, 16, c.texel), 1.0, backend.get())));
+    else
+      top = root.addChild(std::make_shared<Quad>(16, 16, 0x336699));
+    top->setAlpha(c.alpha);
+    top->setBlendMode(c.mode);
+    Bitmap f = draw(root);
+    EXPECT_EQ(backend->unblendedDraws(), c.unblended);
+    if (c.unblended > 1) {
+      EXPECT_TRUE(pixelIs(f, 8, 8, 0x336699FF, 2));
+    }
+  }
+}
+
+// The device holds a copy: a texture read from a file lets go of its pixels and reads
+// them again after a lost device; one that cannot be read again draws nothing.
+TEST_F(SdlBackendTest, TexturesFromFilesDropTheirPixelsAndReadThemAgainOnRestore) {
+  rendertest::TempDir dir;
+  const std::string path = dir.file("orange.png");
+  PngEncoder::writeFile(Bitmap(8, 8, 0xFF8000FF), path);
+  auto texture = Texture::fromFile(path, 1.0, backend.get());
+  auto kept = Texture::fromBitmap(Bitmap(8, 8, 0x0080FFFF), 1.0, backend.get());
+  auto* root = dynamic_cast<const RootTexture*>(texture.get());
+  ASSERT_NE(root, nullptr);
+  EXPECT_FALSE(root->holdsPixels());
+  EXPECT_TRUE(dynamic_cast<const RootTexture*>(kept.get())->holdsPixels());
+  EXPECT_EQ(texture->width(), 8);
+
+  Sprite root2;
+  root2.addChild(std::make_shared<Image>(texture));
+  root2.addChild(std::make_shared<Image>(kept))->setX(20);
+  TextureRegistry::restoreAll(*backend);
+  Bitmap f = draw(root2);
+  EXPECT_TRUE(pixelIs(f, 3, 3, 0xFF8000FF, 4));
+  EXPECT_TRUE(pixelIs(f, 23, 3, 0x0080FFFF, 4));
+  EXPECT_FALSE(root->holdsPixels());
+
+  std::filesystem::remove(path);
+  TextureRegistry::restoreAll(*backend);
+  f = draw(root2);
+  EXPECT_TRUE(pixelIs(f, 3, 3, 0x000000FF, 0));
+  EXPECT_TRUE(pixelIs(f, 23, 3, 0x0080FFFF, 4));
+}
+
+// Large textures on large triangles overflowed the software rasteriser, which then
+// read far outside the picture: the loading picture (scaled, overhanging the window)
+// crashed the game at start-up.
+TEST_F(SdlBackendLargeTest, DrawsEveryPrimitiveOverhangingRotatedClippedAndMasked) {
+  Bitmap big(1024, 768, 0x3060C0FF);
+  for (int x = 0; x < 1024; ++x) big.setPixel(x, 767, 0xFFFFFFFF);
+  auto picture = Texture::fromBitmap(std::move(big), 1.0, backend.get());
+  auto wide = Texture::fromBitmap(Bitmap(2048, 2048, 0xC03030FF), 1.0, backend.get());
+  auto small = Texture::fromBitmap(Bitmap(16, 16, 0x20A020FF), 1.0, backend.get());
+
+  Sprite root;
+  auto loading = root.addChild(std::make_shared<Image>(picture));  // 0,-120 .. 1280,840
+  loading->setScale(1.25);
+  loading->setY(-120);
+  auto turned = root.addChild(std::make_shared<Image>(wide));
+  turned->setPosition(900, -300);
+  turned->setRotation(0.6);
+  auto gradient = root.addChild(std::make_shared<Quad>(2400, 1600, 0xFFFFFF));
+  gradient->setPosition(-500, -400);
+  gradient->setAlpha(0.25f);
+  auto clipped = root.addChild(std::make_shared<Sprite>());
+  clipped->setClipRect(Rectangle{-300, 585, 627, 29});
+  clipped->addChild(std::make_shared<Image>(wide))->setPosition(-100, 500);
+  auto masked = root.addChild(std::make_shared<Sprite>());
+  masked->setMask(std::make_shared<Quad>(300, 200));
+  masked->setPosition(1100, 600);
+  auto inside = masked->addChild(std::make_shared<Image>(picture));
+  inside->setRotation(-0.3);
+  auto shape = root.addChild(std::make_shared<Polygon>(
+      std::vector<Point>{{-400, 300}, {1700, 100}, {1500, 1000}, {200, 900}}, 0xFFFF00));
+  shape->setAlpha(0.2f);
+  auto texturedShape = root.addChild(
+      std::make_shared<Polygon>(std::vector<Point>{{-50, -50}, {700, -80}, {300, 900}}, 0xFFFFFF));
+  texturedShape->setTexture(small, 4.0);
+  texturedShape->setAlpha(0.5f);
+  auto line = root.addChild(std::make_shared<Polyline>(40.0, 0xFF00FF));
+  line->addPoint(-200, 700);
+  line->addPoint(640, 360);
+  line->addPoint(1500, 800);
+  line->setTexture(wide);
+
+  Bitmap frame;
+  for (int i = 0; i < 3; ++i) frame = draw(root);
+  ASSERT_EQ(frame.width, 1280);
+
+  Sprite plain;
+  auto alone = plain.addChild(std::make_shared<Image>(picture));
+  alone->setScale(1.25);
+  alone->setY(-120);
+  Bitmap f = draw(plain);
+  EXPECT_TRUE(pixelIs(f, 640, 360, 0x3060C0FF, 6));
+  EXPECT_TRUE(pixelIs(f, 5, 2, 0x3060C0FF, 6));
+  EXPECT_TRUE(pixelIs(f, 1275, 717, 0x3060C0FF, 6));
+
+  // The pieces meet without gaps or overlaps: a translucent picture stays even.
+  Sprite veil;
+  auto half = veil.addChild(std::make_shared<Image>(wide));
+  half->setScale(0.8);
+  half->setPosition(-200, -300);
+  half->setAlpha(0.5f);
+  f = draw(veil);
+  const std::uint32_t expected = f.pixel(640, 360);
+  int uneven = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x)
+      if (!pixelIs(f, x, y, expected, 1)) ++uneven;
+  EXPECT_EQ(uneven, 0) << "of " << 1280 * 720 << " pixels";
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(Texture, RootKeepsPixelsAndSizeWithoutABackEnd) {
   EXPECT_FALSE(t->frame());
   auto* root = dynamic_cast<const RootTexture*>(t.get());
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->pixels().pixel(39, 19), 0x11223344u);
+  EXPECT_EQ(root->sharedPixels()->pixel(39, 19), 0x11223344u);
 
   auto empty = Texture::empty(10.5, 3, 2.0);
   EXPECT_EQ(dynamic_cast<const RootTexture*>(empty.get())->pixelWidth(), 21);

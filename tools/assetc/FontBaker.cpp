@@ -191,6 +191,8 @@ BakedFont FontBaker::bake(const FontRecipe& r, int bucket, const std::string& fo
     g.sprite->origin = origin;
     g.sprite->frameWidth = w;
     g.sprite->frameHeight = h;
+    // Scaled text is filtered in straight colour: the game uploads glyphs as read.
+    img.bleedColour(2);
     g.sprite->image = std::move(img);
     g.xoffset = x0;
     g.yoffset = y0;  // from the baseline; made relative to the line top below

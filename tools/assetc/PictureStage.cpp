@@ -69,6 +69,9 @@ void PictureStage::run(BuildContext& ctx) {
       tasks.run([&, pic] {
         // Singles are drawn opaque or tiled by the game: no trim, keep every pixel.
         Bitmap full = SvgRenderer::render(*pic, 1.0);
+        // Scaled pictures are filtered in straight colour: transparent texels carry
+        // their visible neighbours' colour, so that the game uploads them as read.
+        full.bleedColour(1);
         ctx.assets().write(pic->single, PngWriter::encode(full), pic->origin);
         std::string key = pic->single.substr(0, pic->single.size() - 4);
         ctx.recordBuilt("single:" + key);
@@ -111,7 +114,8 @@ void PictureStage::run(BuildContext& ctx) {
   }
 
   TaskGroup tasks(ctx.pool(), diag);
-  for (auto& [key, job] : jobs) {
+  for (auto& entry : jobs) {
+    AtlasJob& job = entry.second;
     tasks.run([&ctx, &job] {
       const std::string folder = "Atlases/" + job.group + "/" + bucketName(job.bucket);
       AtlasBuilder::build(ctx, job.sprites, folder, job.baseName, job.named,

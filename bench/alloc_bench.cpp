@@ -157,6 +157,29 @@ static void BM_PoolRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_PoolRoundTrip);
 
+// The same with views that listen for joining and leaving the stage, as battle views do.
+static void BM_PoolRoundTripWithStageListeners(benchmark::State& state) {
+  engine::Stage stage(640, 480);
+  auto layer = stage.addChild(std::make_shared<engine::Sprite>());
+  engine::ObjectPool<engine::Sprite> pool;
+  pool.fill(8);
+  int heard = 0;
+  pool.forEach([&heard](engine::Sprite& s) {
+    s.addEventListener(engine::EventType::ADDED_TO_STAGE, [&heard](engine::Event&) { ++heard; });
+    s.addEventListener(engine::EventType::REMOVED_FROM_STAGE, [&heard](engine::Event&) { ++heard; });
+    s.addChild(std::make_shared<engine::Sprite>())
+        ->addEventListener(engine::EventType::ADDED_TO_STAGE, [&heard](engine::Event&) { ++heard; });
+  });
+  countAllocations(state, [&] {
+    auto view = pool.take();
+    layer->addChild(view);
+    view->removeFromParent(true);
+    pool.put(view);
+  });
+  benchmark::DoNotOptimize(heard);
+}
+BENCHMARK(BM_PoolRoundTripWithStageListeners);
+
 // --- the steady menu frame ------------------------------------------------------------
 namespace {
 namespace fs = std::filesystem;

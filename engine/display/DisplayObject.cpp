@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <numbers>
 #include <stdexcept>
@@ -235,7 +236,7 @@ void DisplayObject::removeFromParent(bool dispose) {
   // Keep this object alive while the parent lets go of it.
   auto self = sharedSelf();
   if (parent_) parent_->removeChild(this);
-  if (dispose) this->dispose();
+  if (dispose && ownedByParent_) this->dispose();
 }
 
 void DisplayObject::dispose() { removeEventListeners(); }
@@ -313,7 +314,21 @@ void DisplayObject::collectBroadcastTargets(std::string_view type,
 }
 
 void DisplayObject::broadcastEventWith(std::string_view type, std::any data) {
-  std::vector<std::shared_ptr<DisplayObject>> targets;
+  // Broadcasts nest (a handler of "addedToStage" adds children): one target list per
+  // depth, kept between calls, so that showing and hiding pooled views allocates nothing.
+  // A deque: a nested broadcast that adds a list must not move the outer ones.
+  static std::deque<std::vector<std::shared_ptr<DisplayObject>>> lists;
+  static std::size_t depth = 0;
+  if (depth == lists.size()) lists.emplace_back();
+  std::vector<std::shared_ptr<DisplayObject>>& targets = lists[depth];
+  ++depth;
+  struct Unwind {
+    std::vector<std::shared_ptr<DisplayObject>>& targets;
+    ~Unwind() {
+      targets.clear();
+      --depth;
+    }
+  } unwind{targets};
   collectBroadcastTargets(type, targets);
   for (auto& target : targets) {
     Event event(std::string(type), false, data);

@@ -111,7 +111,8 @@ public:
   Stage* stage() const;
   // Shared ownership of this object (null when it was not made by make_shared).
   std::shared_ptr<DisplayObject> sharedSelf();
-  // Removes the object from its parent, if any; `dispose` then disposes it.
+  // Removes the object from its parent, if any; `dispose` then disposes it, unless
+  // it is not its parent's to end (see setOwnedByParent).
   void removeFromParent(bool dispose = false);
   // Drops the object's listeners (containers also dispose the children they own).
   // The object stays usable; subclasses free what they hold.

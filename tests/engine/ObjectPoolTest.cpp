@@ -47,7 +47,7 @@ TEST(ObjectPool, RoundTripUnderADisposedContainerKeepsTheObjectAndItsListeners) 
   layer->addChild(again);
   layer->removeChildren(0, -1, true);
   layer->addChild(again);
-  again->removeFromParent(false);
+  again->removeFromParent(true);
   layer->addChild(again);
   layer->removeChild(again, true);
   again->dispatchEventWith("hit");

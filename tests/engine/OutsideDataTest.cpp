@@ -3,10 +3,12 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/audio/SdlMixerAudio.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/files/Inflate.h"
 #include "engine/storage/JsonText.h"
@@ -95,5 +97,41 @@ TEST(SilentAudio, DamagedSoundsFailNamingTheFile) {
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find("'Sounds/Click.ogg'"), std::string::npos) << e.what();
     }
+  }
+}
+
+namespace {
+std::vector<std::uint8_t> wave(std::uint32_t claimedData, std::size_t realData) {
+  auto le32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  std::vector<std::uint8_t> out{'R', 'I', 'F', 'F'};
+  le32(out, static_cast<std::uint32_t>(36 + realData));
+  for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<std::uint8_t>(c));
+  le32(out, 16);
+  for (std::uint8_t b : {1, 0, 2, 0, 0x44, 0xac, 0, 0, 0x10, 0xb1, 2, 0, 4, 0, 16, 0}) out.push_back(b);
+  for (char c : std::string("data")) out.push_back(static_cast<std::uint8_t>(c));
+  le32(out, claimedData);
+  out.resize(out.size() + realData, 0);
+  return out;
+}
+}  // namespace
+
+// Found by fuzzing: a 10 kB WAV whose data chunk claimed 3.6 GB made SDL allocate all of it.
+TEST(SdlMixerAudio, AWaveThatClaimsMoreThanItHoldsIsRefused) {
+  std::unique_ptr<SdlMixerAudio> mixer;
+  try {
+    mixer = std::make_unique<SdlMixerAudio>();
+  } catch (const std::runtime_error& e) {
+    GTEST_SKIP() << e.what();
+  }
+  EXPECT_NEAR(mixer->decode(wave(4000, 4000), "Sounds/Click.wav")->lengthMs(), 1000.0 * 1000 / 44100, 1.0);
+  try {
+    mixer->decode(wave(0xd8616520u, 10000), "Sounds/Click.wav");
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("'Sounds/Click.wav': a chunk claims 3630261536 bytes"),
+              std::string::npos)
+        << e.what();
   }
 }

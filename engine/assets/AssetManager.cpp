@@ -55,8 +55,8 @@ AssetManager::AssetManager(std::string group, double scaleFactor, bool keepAtlas
 AssetManager::~AssetManager() {
   joinWorkers();
   removePump();
-  if (contextListener_ && Engine::current() == engine_) engine_->removeEventListener(EventType::CONTEXT3D_CREATE,
-                                                                                     contextListener_);
+  if (contextListener_ && Engine::current() == engine_)
+    engine_->removeEventListener(EventType::CONTEXT3D_CREATE, contextListener_);
   unregisterFonts();
 }
 
@@ -107,8 +107,8 @@ void AssetManager::loadQueue() {
   for (const fs::path& entry : queue_) {
     std::error_code ec;
     if (fs::is_directory(entry, ec)) {
-      for (auto it = fs::recursive_directory_iterator(entry, ec); !ec && it != fs::recursive_directory_iterator();
-           it.increment(ec))
+      for (auto it = fs::recursive_directory_iterator(entry, ec);
+           !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file()) files.push_back(it->path());
     } else if (fs::is_regular_file(entry, ec)) {
       files.push_back(entry);
@@ -298,7 +298,8 @@ void AssetManager::finishPending() {
       std::string image = fs::path(imagePath).stem().string();
       auto texture = textures_.find(image);
       if (texture == textures_.end())
-        throw std::runtime_error("atlas '" + p.source + "' names the picture '" + image + "', but the file '" +
+        throw std::runtime_error("atlas '" + p.source + "' names the picture '" + image +
+                                 "', but the file '" +
                                  (fs::path(p.source).parent_path() / imagePath).string() + "' is missing");
       auto atlas = std::make_shared<TextureAtlas>(texture->second, p.text, p.source);
       // The atlas picture itself is only reached through its regions.

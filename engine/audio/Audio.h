@@ -41,9 +41,11 @@ public:
 
   virtual std::string name() const = 0;
   // Decodes an encoded sound (OGG, WAV); throws std::runtime_error naming `source`.
-  virtual std::shared_ptr<SoundBuffer> decode(const std::vector<std::uint8_t>& bytes, const std::string& source) = 0;
+  virtual std::shared_ptr<SoundBuffer> decode(const std::vector<std::uint8_t>& bytes,
+                                              const std::string& source) = 0;
   // Returns a channel id > 0, or 0 when the sound cannot play now.
-  virtual std::int64_t play(const std::shared_ptr<SoundBuffer>& sound, double startMs, int loops, double volume) = 0;
+  virtual std::int64_t play(const std::shared_ptr<SoundBuffer>& sound, double startMs, int loops,
+                            double volume) = 0;
   virtual void setVolume(std::int64_t channel, double volume) = 0;
   virtual double position(std::int64_t channel) const = 0;
   virtual void stop(std::int64_t channel) = 0;

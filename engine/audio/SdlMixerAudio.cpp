@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace engine {
@@ -15,6 +16,24 @@ constexpr int MAX_CHANNELS = 256;
 // Which of our channel ids owns each mixer channel; written by the audio thread
 // when a channel finishes.
 std::array<std::atomic<std::int64_t>, MAX_CHANNELS> g_owner{};
+
+// SDL allocates what a WAV's chunk headers claim before it reads them: a file of a few kilobytes can
+// ask for gigabytes. Every chunk must fit in the bytes there are.
+void checkWaveChunks(const std::vector<std::uint8_t>& bytes, const std::string& source) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    return;
+  std::size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    const std::uint8_t* size = bytes.data() + at + 4;
+    std::size_t length = static_cast<std::size_t>(size[0]) | static_cast<std::size_t>(size[1]) << 8 |
+                         static_cast<std::size_t>(size[2]) << 16 | static_cast<std::size_t>(size[3]) << 24;
+    if (length > bytes.size() - at - 8)
+      throw std::runtime_error("cannot decode sound '" + source + "': a chunk claims " +
+                               std::to_string(length) + " bytes, more than the file holds");
+    at += 8 + length + (length & 1);
+  }
+}
 
 void onChannelFinished(int channel) {
   if (channel >= 0 && channel < MAX_CHANNELS) g_owner[channel].store(0);
@@ -46,7 +65,8 @@ struct SdlMixerAudio::Playing {
 };
 
 SdlMixerAudio::SdlMixerAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw std::runtime_error(std::string("audio: ") + SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    throw std::runtime_error(std::string("audio: ") + SDL_GetError());
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     std::string err = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -72,7 +92,9 @@ std::string SdlMixerAudio::name() const {
   return std::string("SDL_mixer (") + (driver ? driver : "?") + ")";
 }
 
-std::shared_ptr<SoundBuffer> SdlMixerAudio::decode(const std::vector<std::uint8_t>& bytes, const std::string& source) {
+std::shared_ptr<SoundBuffer> SdlMixerAudio::decode(const std::vector<std::uint8_t>& bytes,
+                                                   const std::string& source) {
+  checkWaveChunks(bytes, source);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) throw std::runtime_error("cannot decode sound '" + source + "': " + Mix_GetError());
@@ -87,7 +109,8 @@ int SdlMixerAudio::mixerChannel(std::int64_t id) const {
   return g_owner[ch].load() == id ? ch : -1;
 }
 
-std::int64_t SdlMixerAudio::play(const std::shared_ptr<SoundBuffer>& sound, double startMs, int loops, double volume) {
+std::int64_t SdlMixerAudio::play(const std::shared_ptr<SoundBuffer>& sound, double startMs, int loops,
+                                 double volume) {
   auto* chunkSound = dynamic_cast<ChunkSound*>(sound.get());
   if (!chunkSound) return 0;
   // Forget finished channels so the table stays small.

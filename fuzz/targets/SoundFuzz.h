@@ -26,8 +26,8 @@ public:
 
   int feed(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> bytes(data, data + size);
-    for (engine::AudioBackend* backend : {static_cast<engine::AudioBackend*>(mixer_.get()),
-                                          static_cast<engine::AudioBackend*>(&silent_)}) {
+    for (engine::AudioBackend* backend :
+         {static_cast<engine::AudioBackend*>(mixer_.get()), static_cast<engine::AudioBackend*>(&silent_)}) {
       if (!backend) continue;
       try {
         auto sound = backend->decode(bytes, "fuzz.ogg");

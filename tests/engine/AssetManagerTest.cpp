@@ -25,8 +25,9 @@ void writeText(const fs::path& path, const std::string& text) {
 class AssetManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("assetmanager-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("assetmanager-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     PngEncoder::writeFile(Bitmap(8, 4, 0xff0000ff), (dir / "group/Single.png").string());
     PngEncoder::writeFile(Bitmap(16, 16, 0x00ff00ff), (dir / "group/sub/Sheet.png").string());
@@ -36,8 +37,9 @@ protected:
                    <SubTexture name="Frame0000" x="0" y="0" width="8" height="8" frameX="-1" frameY="-1" frameWidth="10" frameHeight="10"/>
                  </TextureAtlas>)");
     PngEncoder::writeFile(Bitmap(16, 16, 0xffffffff), (dir / "group/FontPage.png").string());
-    writeText(dir / "group/Tiny.fnt",
-              R"(<font><info face="Tiny Font2x" size="8"/><common lineHeight="10" base="8" scaleW="16" scaleH="16" pages="1"/>
+    writeText(
+        dir / "group/Tiny.fnt",
+        R"(<font><info face="Tiny Font2x" size="8"/><common lineHeight="10" base="8" scaleW="16" scaleH="16" pages="1"/>
                  <pages><page id="0" file="FontPage.png"/></pages>
                  <chars count="1"><char id="65" x="0" y="0" width="4" height="6" xoffset="0" yoffset="1" xadvance="5" page="0"/></chars>
                  </font>)");
@@ -53,7 +55,8 @@ protected:
     auto m = std::make_shared<AssetManager>("test", scale);
     for (const auto& p : paths) m->enqueue(p);
     m->addEventListener(EventType::PROGRESS, [this](Event& e) { progress.push_back(*e.dataAs<double>()); });
-    m->addEventListener(EventType::IO_ERROR, [this](Event& e) { errors.push_back(*e.dataAs<std::string>()); });
+    m->addEventListener(EventType::IO_ERROR,
+                        [this](Event& e) { errors.push_back(*e.dataAs<std::string>()); });
     m->loadQueue();
     return m;
   }
@@ -105,7 +108,9 @@ TEST_F(AssetManagerTest, BadFilesEndTheLoadWithAnErrorNamingFileAndGroup) {
   const Case cases[] = {
       {"Broken.png", "\x89PNG\r\n\x1a\n truncated"},
       {"Broken.xml", "<TextureAtlas imagePath=\"x.png\"><SubTexture"},
-      {"Orphan.xml", "<TextureAtlas imagePath=\"Nowhere.png\"><SubTexture name=\"a\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/></TextureAtlas>"},
+      {"Orphan.xml",
+       "<TextureAtlas imagePath=\"Nowhere.png\"><SubTexture name=\"a\" x=\"0\" y=\"0\" width=\"1\" "
+       "height=\"1\"/></TextureAtlas>"},
   };
   for (const Case& c : cases) {
     errors.clear();
@@ -140,15 +145,19 @@ TEST_F(AssetManagerTest, AManagerDroppedWhileLoadingStopsCleanly) {
 
 TEST_F(AssetManagerTest, ALargeGroupFinishesOnALaterFrameOnAFixedSchedule) {
   // Bytes per file against the frame's share: A and B do not fit together, B, C and D do, E alone.
-  const std::pair<const char*, std::size_t> files[] = {
-      {"A.bin", 700u << 10}, {"B.bin", 700u << 10}, {"C.bin", 200u << 10}, {"D.bin", 100u << 10}, {"E.bin", 1536u << 10}};
+  const std::pair<const char*, std::size_t> files[] = {{"A.bin", 700u << 10},
+                                                       {"B.bin", 700u << 10},
+                                                       {"C.bin", 200u << 10},
+                                                       {"D.bin", 100u << 10},
+                                                       {"E.bin", 1536u << 10}};
   for (const auto& [name, size] : files) writeText(dir / "large" / name, std::string(size, 'x'));
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
     progress.clear();
     auto m = load({dir / "large"});
     int completedAt = -1;
-    m->addEventListener(EventType::COMPLETE, [&](Event&) { completedAt = static_cast<int>(progress.size()); });
+    m->addEventListener(EventType::COMPLETE,
+                        [&](Event&) { completedAt = static_cast<int>(progress.size()); });
     std::vector<std::vector<double>> perFrame;
     for (int frame = 0; frame < 5; ++frame) {
       std::size_t before = progress.size();
@@ -166,6 +175,6 @@ TEST_F(AssetManagerTest, AMissingAssetIsDescribedByTheFileThatWouldHoldIt) {
   auto m = load({dir / "group", dir / "group/Single.png"});
   runUntilDone(*m);
   EXPECT_EQ(m->describeMissing("Click", {".ogg", ".wav"}),
-            "no file 'Click.ogg' or 'Click.wav' in asset group 'test' ('" + (dir / "group").string() + "', '" +
-                (dir / "group/Single.png").string() + "')");
+            "no file 'Click.ogg' or 'Click.wav' in asset group 'test' ('" + (dir / "group").string() +
+                "', '" + (dir / "group/Single.png").string() + "')");
 }

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "fuzz/targets/AdStatusFuzz.h"
+#include "fuzz/targets/DescriptionsFuzz.h"
+#include "fuzz/targets/DesktopJsonFuzz.h"
+#include "fuzz/targets/FortFuzz.h"
 #include "fuzz/targets/GamesIdsFuzz.h"
 #include "fuzz/targets/ParticleConfigFuzz.h"
+#include "fuzz/targets/PictureFuzz.h"
+#include "fuzz/targets/SavedRecordFuzz.h"
+#include "fuzz/targets/SettingsFuzz.h"
 #include "fuzz/targets/SkeletonFuzz.h"
+#include "fuzz/targets/SoundFuzz.h"
 
 namespace {
 
@@ -48,6 +56,33 @@ TEST(FuzzSeeds, ParticleConfigurations) {
   auto inputs = seeds("particles");
   ASSERT_GE(inputs.size(), 5u);
   for (const auto& input : inputs) EXPECT_EQ(quorrinfuzz::particleConfig(input.data(), input.size()), 0);
+}
+
+// The readers of the player's files and of the asset files; each seed set holds the real files.
+TEST(FuzzSeeds, SavesSettingsAndAssetFiles) {
+  quorrinfuzz::DesktopJsonFuzz desktopJson;
+  quorrinfuzz::DescriptionsFuzz descriptions;
+  quorrinfuzz::SoundFuzz sound;
+  const std::pair<const char*, std::function<int(const std::uint8_t*, std::size_t)>> targets[] = {
+      {"saved_record", quorrinfuzz::savedRecord},
+      {"desktop_json", [&](const std::uint8_t* d, std::size_t n) { return desktopJson.feed(d, n); }},
+      {"settings", quorrinfuzz::settings},
+      {"fort", quorrinfuzz::fort},
+      {"descriptions", [&](const std::uint8_t* d, std::size_t n) { return descriptions.feed(d, n); }},
+      {"picture", quorrinfuzz::picture},
+      {"sound", [&](const std::uint8_t* d, std::size_t n) { return sound.feed(d, n); }},
+  };
+  for (const auto& [corpus, feed] : targets) {
+    SCOPED_TRACE(corpus);
+    auto inputs = seeds(corpus);
+    ASSERT_GE(inputs.size(), 3u);
+    ::testing::internal::CaptureStderr();
+    for (const auto& input : inputs) feed(input.data(), input.size());
+    feed(nullptr, 0);
+    ::testing::internal::GetCapturedStderr();
+  }
+  quorrin::GameData::reset();
+  quorrin::FileLogger::reset();
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ static void startUpToMenu(benchmark::State& state, bool headless) {
     config.clock = clock;
     auto start = std::chrono::steady_clock::now();
     double waited = 0;
+    int frames = 0;
     {
       engine::Engine engine(config);
       Quorrin app(engine);
@@ -58,8 +59,12 @@ static void startUpToMenu(benchmark::State& state, bool headless) {
                      !game.assetsLoaded && !game.initialized;
         auto before = std::chrono::steady_clock::now();
         engine.runtime().advanceFrames(1);
-        if (fixed) waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        if (fixed)
+          waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        else
+          ++frames;
       }
+      state.counters["frames"] = frames;
       state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() -
                              waited);
     }

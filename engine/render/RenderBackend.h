@@ -18,8 +18,8 @@ struct ScreenVertex {
   std::uint8_t r, g, b, a;
 };
 
-// A texture as the back end holds it. The pixels it was made from are kept by
-// the Texture object so that it can be uploaded again after a lost device.
+// A texture as the back end holds it. The Texture object can give the pixels it was
+// made from again (kept, or read again from their file) for an upload after a lost device.
 using TextureHandle = std::uint32_t;
 
 // Blending works on straight-alpha sources over the target:

@@ -12,9 +12,9 @@
 
 namespace engine {
 
-// A texture is either a root (pixels on the back end, with the source pixels kept
-// for a restore after a lost device) or a region of another texture (an atlas
-// sub-texture). Sizes are in points: pixels divided by the texture's scale.
+// A texture is either a root (pixels on the back end, with a way to have the source
+// pixels again for a restore after a lost device; see RootTexture) or a region of
+// another texture (an atlas sub-texture). Sizes are in points: pixels divided by the texture's scale.
 // A trimmed sub-texture has a frame: the untrimmed picture's rectangle relative to
 // the region, so frame.x and frame.y are zero or negative.
 //
@@ -57,7 +57,7 @@ public:
   virtual const Texture* root() const = 0;
   // The handle on the back end the root was made with (0 without one).
   virtual TextureHandle handle() const = 0;
-  // The root's handle on `backend`, uploading the kept pixels there first if needed
+  // The root's handle on `backend`, uploading the source pixels there first if needed
   // (drawing on a second back end, such as an off-screen one, needs this).
   virtual TextureHandle handleFor(RenderBackend& backend) const { return root()->handleFor(backend); }
 

@@ -83,6 +83,11 @@ TEST_F(SdlBackendTest, DrawsTexturedAndPlainTrianglesWithClipAndBlend) {
   auto clipped = root.addChild(std::make_shared<Sprite>());
   clipped->setClipRect(Rectangle{0, 30, 5, 5});
   clipped->addChild(std::make_shared<Quad>(20, 20, 0xFFFFFF))->setPosition(0, 25);
+  auto clippedPicture = root.addChild(std::make_shared<Sprite>());
+  clippedPicture->setClipRect(Rectangle{50, 30, 5, 5});
+  auto picture = clippedPicture->addChild(std::make_shared<Image>(texture));
+  picture->setPosition(48, 28);
+  picture->setColor(0x0000FF);
 
   Bitmap f = draw(root);
   ASSERT_EQ(f.width, 64);
@@ -91,6 +96,9 @@ TEST_F(SdlBackendTest, DrawsTexturedAndPlainTrianglesWithClipAndBlend) {
   EXPECT_TRUE(pixelIs(f, 38, 8, 0xFF00FFFF, 4));  // red plus blue
   EXPECT_TRUE(pixelIs(f, 2, 32, 0xFFFFFFFF, 4));
   EXPECT_TRUE(pixelIs(f, 7, 32, 0x000000FF, 4));  // outside the clip
+  EXPECT_TRUE(pixelIs(f, 52, 32, 0x0000FFFF, 4));
+  EXPECT_TRUE(pixelIs(f, 49, 32, 0x000000FF, 4));  // the picture, outside its clip
+  EXPECT_TRUE(pixelIs(f, 55, 32, 0x000000FF, 4));
   EXPECT_TRUE(pixelIs(f, 60, 40, 0x000000FF, 0));
 }
 

@@ -54,8 +54,8 @@ TEST(BattleHudPictures, HudAndPauseWindows) {
     ASSERT_TRUE(h.enterBattle());
     ASSERT_TRUE(h.waitForScene());
     auto* m = BattleHarness::model();
-    ASSERT_TRUE(h.runUntil([m] { return !m->unitsMoving && m->heroTurn && BattleHarness::view()->loading < 0; },
-                           2000));
+    ASSERT_TRUE(h.runUntil(
+        [m] { return !m->unitsMoving && m->heroTurn && BattleHarness::view()->loading < 0; }, 2000));
     h.frames(60);
     GameUIView& ui = *BattleHarness::view()->ui;
     shoot(h, folder, "player-turn");

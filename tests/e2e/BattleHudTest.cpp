@@ -41,8 +41,8 @@ protected:
   // The fade-in under way and the army standing at the first fort.
   void settle() {
     auto* m = BattleHarness::model();
-    ASSERT_TRUE(h->runUntil([m] { return !m->unitsMoving && m->heroTurn && BattleHarness::view()->loading < 0; },
-                            2000));
+    ASSERT_TRUE(h->runUntil(
+        [m] { return !m->unitsMoving && m->heroTurn && BattleHarness::view()->loading < 0; }, 2000));
   }
 
   void ms(double t) { h->engine->runtime().advanceTime(t); }
@@ -66,7 +66,8 @@ TEST_F(BattleHud, MarkersStandAtTheCostsAndTheBarNeverShrinks) {
   ASSERT_EQ(ui().maxAbilityPowerCost, 30);
   ASSERT_EQ(ui().markers().size(), 4u);
   for (std::size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(ui().markers()[k]->x(), Numbers::roundHalfUp(fillX + width * GameData::heroAbilities[k].powerCost / 30))
+    EXPECT_EQ(ui().markers()[k]->x(),
+              Numbers::roundHalfUp(fillX + width * GameData::heroAbilities[k].powerCost / 30))
         << k;
     EXPECT_TRUE(ui().markers()[k]->visible()) << k;
   }
@@ -294,8 +295,8 @@ TEST_F(BattleHud, RestartAndLeaveSaveAndSwitchState) {
     if (leave) {
       ASSERT_TRUE(h->runUntil([] { return Game::currentState == Game::MAIN_STATE; }, 600));
     } else {
-      ASSERT_TRUE(h->runUntil(
-          [before] { return BattleHarness::view() && BattleHarness::view() != before; }, 600));
+      ASSERT_TRUE(
+          h->runUntil([before] { return BattleHarness::view() && BattleHarness::view() != before; }, 600));
       EXPECT_EQ(Game::currentState, Game::GAME_STATE);
       ASSERT_TRUE(h->waitForScene());
       settle();
@@ -303,6 +304,28 @@ TEST_F(BattleHud, RestartAndLeaveSaveAndSwitchState) {
       EXPECT_EQ(model().totalBattlesWon, 0);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleHud, HeroScreenOpensOverTheBattleAndTheBackKeyReturnsIntoIt) {
+  settle();
+  model().showUpgradeBtn = model().upgradeBtnGlowing = model().upgradeBtnGlow = true;
+  model().updateView();
+  h->tap(*ui().upgradeButton());
+  EXPECT_FALSE(model().upgradeBtnGlowing);
+  ASSERT_EQ(ui().viewKind(), GameUIView::Window::Hero);
+  EXPECT_TRUE(model().gamePaused());
+  ASSERT_TRUE(h->runUntil([this] { return !ui().loadingCircle->visible(); }, 600))
+      << "the screen hides the circle";
+  ms(300);
+  h->backKey();
+  h->backKey();  // while it fades out: nothing more
+  ms(300);
+  EXPECT_EQ(ui().view(), nullptr) << "no pause window opens behind it";
+  EXPECT_FALSE(model().gamePaused());
 }
 
 }  // namespace

@@ -241,6 +241,24 @@ TEST_F(BattleHud, PauseBannerOnlyAfterTheSlideInAndNeverWhenResumedDuringIt) {
   EXPECT_EQ(p->bannerShows(), 0);
   ms(100);
   EXPECT_EQ(p->bannerShows(), 1);
+  h->backKey();
+  ms(400);
+
+  // With ads off no banner call is made at any moment.
+  GameData::ads = false;
+  h->backKey();
+  p = pause();
+  ASSERT_NE(p, nullptr);
+  ms(400);
+  h->tap(*p->restartButton());
+  ms(300);
+  h->backKey();
+  ms(300);
+  h->backKey();
+  EXPECT_EQ(p->bannerShows(), 0);
+  EXPECT_EQ(p->bannerHides(), 0);
+  ms(400);
+  EXPECT_EQ(pause(), nullptr);
 }
 
 TEST_F(BattleHud, CancelReturnsToThePauseWindowAndTheBackKeyClosesOnlyTheTop) {

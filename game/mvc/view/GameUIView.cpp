@@ -469,8 +469,13 @@ void GameUIView::refreshPowerBar() {
 void GameUIView::showPowerNumber() {
   const double width = powerFill_->width();
   const double value = width > 0 ? totalPower * filled_ / width : 0;
-  powerText_->setText(std::to_string(Numbers::roundToInt32(value)));
-  powerText_->align("left", "center");
+  // The text changes only when the count does, so the easing does not rebuild it every frame.
+  const std::int32_t shown = Numbers::roundToInt32(value);
+  if (shown != shownPower_ || powerText_->text().empty()) {
+    shownPower_ = shown;
+    powerText_->setText(std::to_string(shown));
+    powerText_->align("left", "center");
+  }
   const engine::Rectangle bar = boundsIn(*powerBar_, mainLayer_.get());
   const double fillX = powerFillClip_->x();
   const double textWidth = powerText_->width();

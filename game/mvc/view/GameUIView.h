@@ -127,6 +127,7 @@ private:
   std::vector<double> cooldownOffsets_;
   std::shared_ptr<Sprite> fillTweenTarget_;
   double filled_ = 0;
+  std::int32_t shownPower_ = -1;
   bool built_ = false;
   bool listening_ = false;
   bool glowRunning_ = false;

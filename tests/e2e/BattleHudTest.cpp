@@ -305,11 +305,17 @@ TEST_F(BattleHud, RestartAndLeaveSaveAndSwitchState) {
     auto* confirm = dynamic_cast<AreaConfirmView*>(p->view());
     ASSERT_NE(confirm, nullptr);
     GameView* before = BattleHarness::view();
+    GameUIView* hud = &ui();
     h->tap(*confirm->confirmButton());
     h->tap(*confirm->confirmButton());  // acted on once
     ms(250);
     EXPECT_EQ(saved()["savedCoins"], GameData::coins);
     EXPECT_EQ(p->bannerShows(), 1) << "no banner after a confirm";
+    // The battle is fading out: the HUD takes no more keys, and both windows stay as they are.
+    h->backKey();
+    EXPECT_EQ(hud->windowsHeld(), 1u);
+    EXPECT_EQ(p->view(), confirm);
+    EXPECT_TRUE(model().gamePaused());
     if (leave) {
       ASSERT_TRUE(h->runUntil([] { return Game::currentState == Game::MAIN_STATE; }, 600));
     } else {

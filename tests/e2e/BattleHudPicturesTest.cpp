@@ -1,0 +1,98 @@
+// Pictures of the HUD and the pause window over a battle for a person to look at. Skipped unless
+// QUORRIN_SCREENS names a folder; under xvfb-run it draws through the real SDL window.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/files/PngEncoder.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "game/Quorrin.h"
+#include "game/interfaces/WindowState.h"
+#include "game/mvc/view/AreaConfirmView.h"
+#include "game/mvc/view/GameUIView.h"
+#include "game/mvc/view/PauseView.h"
+#include "tests/e2e/BattleHarness.h"
+
+using namespace quorrin;
+using battletest::BattleHarness;
+namespace fs = std::filesystem;
+
+namespace {
+
+void shoot(BattleHarness& h, const std::string& folder, const std::string& name) {
+  h.frames(1);
+  engine::Bitmap picture;
+  ASSERT_TRUE(h.engine->backend()->readPixels(picture)) << name;
+  const std::string size = std::to_string(Quorrin::stageFullW) + "x" + std::to_string(Quorrin::stageFullH);
+  engine::PngEncoder::writeFile(picture, folder + "/" + size + "-hud-" + name + ".png");
+}
+
+void recordForPictures(const fs::path& home) {
+  GameData::reset();
+  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+  GameData::units = {1, 3, 4, 0};
+  for (auto& a : GameData::heroAbilities) a.level = 1;
+  GameData::abilityPower = 18;
+  GameData::coins = 12500;
+  ASSERT_TRUE(GameData::saveToDisk());
+  GameData::reset();
+}
+
+}  // namespace
+
+TEST(BattleHudPictures, HudAndPauseWindows) {
+  const char* folder = std::getenv("QUORRIN_SCREENS");
+  if (!folder || !*folder) GTEST_SKIP() << "set QUORRIN_SCREENS to a folder to write the pictures";
+  const bool window = std::getenv("DISPLAY") != nullptr;
+  for (auto [w, hgt] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    BattleHarness h(w, hgt, recordForPictures, window);
+    if (auto* sdl = dynamic_cast<engine::SdlRenderBackend*>(h.engine->backend())) sdl->setKeepFrames(true);
+    ASSERT_TRUE(h.enterBattle());
+    ASSERT_TRUE(h.waitForScene());
+    auto* m = BattleHarness::model();
+    ASSERT_TRUE(h.runUntil(
+        [m] { return !m->unitsMoving && m->heroTurn && BattleHarness::view()->loading < 0; }, 2000));
+    h.frames(60);
+    GameUIView& ui = *BattleHarness::view()->ui;
+    shoot(h, folder, "player-turn");
+
+    // Rage cast: its cover runs a few steps down.
+    ui.castingAbilityIndex = 0;
+    m->abilityCastState = WindowState::OPEN;
+    m->updateView();
+    m->enableCooldown = true;
+    m->abilityCastState = WindowState::CLOSE;
+    m->updateView();
+    for (int i = 0; i < 7; ++i) {
+      m->updateCooldown = true;
+      m->updateView();
+    }
+    m->showForwardButton = true;
+    m->updateView();
+    h.frames(40);
+    shoot(h, folder, "cooldown");
+
+    m->showLevelUp = true;
+    m->showUpgradeBtn = m->upgradeBtnGlowing = m->upgradeBtnGlow = true;
+    m->updateView();
+    h.frames(50);
+    shoot(h, folder, "level-up");
+    h.frames(150);
+
+    h.backKey();
+    h.frames(30);
+    shoot(h, folder, "pause");
+    auto* pause = dynamic_cast<PauseView*>(ui.view());
+    ASSERT_NE(pause, nullptr);
+    h.tap(*pause->restartButton(), 20);
+    shoot(h, folder, "restart");
+    h.backKey();
+    h.frames(20);
+    h.tap(*pause->stopButton(), 20);
+    shoot(h, folder, "leave");
+  }
+}

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/app/Engine.h"
+#include "engine/display/DisplayObject.h"
 #include "engine/display/Stage.h"
 #include "game/main/Game.h"
 #include "game/main/Statics.h"
@@ -40,6 +41,8 @@ Quorrin::Quorrin(engine::Engine& engine) : engine_(engine) {
   setStageSize(static_cast<int>(engine_.stage().stageWidth()), static_cast<int>(engine_.stage().stageHeight()));
 
   FileLogger logger;
+  // A value the display refuses (a NaN from physics) is told once in the game's log.
+  engine::DisplayObject::setLogSink([](const std::string& message) { FileLogger::log(message); });
   FileLogger::log("***GAME STARTED***");
   FileLogger::log("Stage Size: [" + std::to_string(DESIGN_W) + ", " + std::to_string(DESIGN_H) + "]");
   FileLogger::log("ScaleFactor: " + pointText(scaleFactor));

@@ -1,5 +1,7 @@
 #include "game/main/Statics.h"
 
+#include "engine/display/DisplayObject.h"
+
 #include "game/Quorrin.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
@@ -62,6 +64,8 @@ void resetScreens() {
 }  // namespace
 
 void Statics::reset() {
+  engine::DisplayObject::setLogSink(nullptr);
+  engine::DisplayObject::resetRefusalLog();
   resetAssetsAndSound();
   resetServices();
   resetScreens();

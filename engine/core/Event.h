@@ -2,6 +2,7 @@
 
 #include <any>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -31,6 +32,9 @@ inline constexpr const char* TIMER = "timer";
 inline constexpr const char* TIMER_COMPLETE = "timerComplete";
 inline constexpr const char* IO_ERROR = "ioError";
 inline constexpr const char* PROGRESS = "progress";
+// The same types as strings that live for the whole run (null for any other type):
+// an event can name one without copying it.
+const std::string* lasting(std::string_view type);
 }  // namespace EventType
 
 // A synchronous event: dispatched inside the dispatching call, optionally bubbling
@@ -38,12 +42,22 @@ inline constexpr const char* PROGRESS = "progress";
 class Event {
 public:
   explicit Event(std::string type, bool bubbles = false, std::any data = {})
-      : type_(std::move(type)), bubbles_(bubbles), data_(std::move(data)) {}
+      : ownType_(std::move(type)), type_(&ownType_), bubbles_(bubbles), data_(std::move(data)) {}
+  // Names a type that outlives the event (one of EventType::lasting) without a copy.
+  struct LastingType {};
+  Event(const std::string& type, LastingType, bool bubbles = false, std::any data = {})
+      : type_(&type), bubbles_(bubbles), data_(std::move(data)) {}
   virtual ~Event() = default;
-  Event(const Event&) = default;
-  Event& operator=(const Event&) = default;
+  Event(const Event& other) : ownType_(other.ownType_) { copyFrom(other); }
+  Event& operator=(const Event& other) {
+    if (this != &other) {
+      ownType_ = other.ownType_;
+      copyFrom(other);
+    }
+    return *this;
+  }
 
-  const std::string& type() const { return type_; }
+  const std::string& type() const { return *type_; }
   bool bubbles() const { return bubbles_; }
   const std::any& data() const { return data_; }
   void setData(std::any data) { data_ = std::move(data); }
@@ -75,7 +89,19 @@ protected:
 
 private:
   friend class EventDispatcher;
-  std::string type_;
+  void copyFrom(const Event& other) {
+    type_ = other.type_ == &other.ownType_ ? &ownType_ : other.type_;
+    bubbles_ = other.bubbles_;
+    data_ = other.data_;
+    target_ = other.target_;
+    currentTarget_ = other.currentTarget_;
+    stopsPropagation_ = other.stopsPropagation_;
+    stopsImmediatePropagation_ = other.stopsImmediatePropagation_;
+    defaultPrevented_ = other.defaultPrevented_;
+  }
+
+  std::string ownType_;
+  const std::string* type_;
   bool bubbles_;
   std::any data_;
   EventDispatcher* target_ = nullptr;

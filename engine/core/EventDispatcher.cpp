@@ -5,6 +5,34 @@
 
 namespace engine {
 
+const std::string* EventType::lasting(std::string_view type) {
+  static const std::string types[] = {ADDED,
+                                      ADDED_TO_STAGE,
+                                      REMOVED,
+                                      REMOVED_FROM_STAGE,
+                                      ENTER_FRAME,
+                                      TRIGGERED,
+                                      BUTTON_DOWN,
+                                      BUTTON_UP,
+                                      COMPLETE,
+                                      CHANGE,
+                                      TOUCH,
+                                      KEY_DOWN,
+                                      KEY_UP,
+                                      ACTIVATE,
+                                      DEACTIVATE,
+                                      RESIZE,
+                                      CONTEXT3D_CREATE,
+                                      TEXTURES_RESTORED,
+                                      TIMER,
+                                      TIMER_COMPLETE,
+                                      IO_ERROR,
+                                      PROGRESS};
+  for (const std::string& t : types)
+    if (t == type) return &t;
+  return nullptr;
+}
+
 // Registers one running invoke; unwinds it even when a listener throws.
 class EventDispatcher::InvokeGuard {
 public:
@@ -154,6 +182,12 @@ bool EventDispatcher::dispatchEventWith(std::string_view type, bool bubbles, std
     for (EventDispatcher* d = bubbleParent(); d && !heard; d = d->bubbleParent())
       heard = d->hasEventListener(type);
   if (!heard) return true;
+  // A type too long for the short-string buffer would be copied to the heap.
+  if (type.size() > 15)
+    if (const std::string* lasting = EventType::lasting(type)) {
+      Event event(*lasting, Event::LastingType{}, bubbles, std::move(data));
+      return dispatchEvent(event);
+    }
   Event event(std::string(type), bubbles, std::move(data));
   return dispatchEvent(event);
 }

@@ -330,9 +330,18 @@ void DisplayObject::broadcastEventWith(std::string_view type, std::any data) {
     }
   } unwind{targets};
   collectBroadcastTargets(type, targets);
+  if (targets.empty()) return;
+  // The engine's own types are named, not copied ("removedFromStage" would not fit a
+  // short string).
+  const std::string* lasting = EventType::lasting(type);
   for (auto& target : targets) {
-    Event event(std::string(type), false, data);
-    target->dispatchEvent(event);
+    if (lasting) {
+      Event event(*lasting, Event::LastingType{}, false, data);
+      target->dispatchEvent(event);
+    } else {
+      Event event(std::string(type), false, data);
+      target->dispatchEvent(event);
+    }
   }
 }
 

@@ -128,3 +128,26 @@ TEST(EventDispatcher, HandlerRemovingItsObjectFromTheTreeStillBubblesToTheOldCha
   EXPECT_TRUE(parentHeard);
   EXPECT_TRUE(watch.expired());
 }
+
+TEST(EventDispatcher, EventsKeepTheirTypeWhenCopiedWhetherOwnedOrLasting) {
+  Event own("a type longer than any short-string buffer");
+  Event copy = own;
+  own = Event("x");
+  EXPECT_EQ(copy.type(), "a type longer than any short-string buffer");
+  EXPECT_EQ(own.type(), "x");
+
+  const std::string* lasting = EventType::lasting(EventType::REMOVED_FROM_STAGE);
+  ASSERT_NE(lasting, nullptr);
+  EXPECT_EQ(EventType::lasting("removedFromStageX"), nullptr);
+  Event named(*lasting, Event::LastingType{});
+  Event second(named);
+  EXPECT_EQ(&second.type(), lasting);
+  copy = second;
+  EXPECT_EQ(copy.type(), "removedFromStage");
+
+  Sprite s;
+  std::string heard;
+  s.addEventListener(EventType::REMOVED_FROM_STAGE, [&](Event& e) { heard = e.type(); });
+  s.dispatchEventWith(EventType::REMOVED_FROM_STAGE);
+  EXPECT_EQ(heard, "removedFromStage");
+}

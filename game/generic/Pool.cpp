@@ -54,7 +54,7 @@ IView* Pool::make(const std::string& category, const std::string& key, bool init
     object = block;
   } else if (category == CATEGORY_UNIT) {
     PoolKey unitKey = PoolKey::unit(key);
-    if (unitKey.level < 0) {
+    if (unitKey.hero ? unitKey.level != 0 : (unitKey.level < 1 || unitKey.level > 5)) {
       FileLogger::log("Pool: no unit is made for the key \"" + key + "\"");
       return nullptr;
     }

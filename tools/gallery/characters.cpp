@@ -7,6 +7,7 @@
 // - one page of every particle kind mid-burst (0.1 s in), drawn as the battle draws its emitters
 //   (blend mode "none", the kind's scale), debris once per area, over the sky and over the ground.
 // With --window the pages come from a real window (run under Xvfb); otherwise the headless back end.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Stage.h"
@@ -67,8 +69,8 @@ void figurePage(engine::Stage& stage, const Figure& figure, std::vector<std::uni
   models.clear();
   stage.addChild(std::make_shared<engine::Quad>(W, H, 0x9CC8E8));
   const double cw = W / 9.0, ch = H / 5.0;
-  // Skeleton px to sheet px: a figure about 102 px tall fills most of its cell.
-  const double fit = 1.2 / quorrin::Quorrin::HDScaleFactor.x;
+  // Skeleton px to sheet px: a figure about 102 px tall, a cannon barrel within its cell.
+  const double fit = 0.85 / quorrin::Quorrin::HDScaleFactor.x;
   for (int col = 0; col < 9; ++col) {
     for (int row = 0; row < 5; ++row) {
       models.push_back(std::make_unique<UnitModel>(figure.level, figure.hero, figure.friendly));
@@ -80,7 +82,8 @@ void figurePage(engine::Stage& stage, const Figure& figure, std::vector<std::uni
       const double t = data.duration * row / 4.0;
       if (t > 0) armature.advanceTime(t);
       armature.updatePose();
-      const double cx = col * cw + cw / 2, cy = row * ch + ch / 2;
+      // Room on the side the weapon points to.
+      const double cx = col * cw + cw * (figure.friendly ? 0.3 : 0.7), cy = row * ch + ch / 2;
       if ((col + row) % 2 == 0) {
         auto shade = std::make_shared<engine::Quad>(cw, ch, 0x8ABCE0);
         shade->setPosition(col * cw, row * ch);
@@ -106,6 +109,7 @@ std::string readText(const fs::path& path) {
 struct Burst {
   std::string configuration, texture;
   double scale, duration;
+  std::string block = {};  // the block it breaks from, shown in the cell's corner
 };
 
 void particlePage(engine::Stage& stage, const fs::path& assets, engine::TextureAtlas& game,
@@ -119,8 +123,11 @@ void particlePage(engine::Stage& stage, const fs::path& assets, engine::TextureA
                             {"muzzle", "muzzle", hd, 0.05},
                             {"firework", "firework", hd, 0.1}};
   for (const char* area : {"GrassLand", "Woods"}) {
-    for (const char* kind : {"stoneParts", "stoneLongParts"}) bursts.push_back({kind, std::string(area) + " stoneParts", hd, 0.1});
-    for (const char* kind : {"woodParts", "woodLongParts"}) bursts.push_back({kind, std::string(area) + " woodParts", hd, 0.1});
+    const std::string a = area;
+    bursts.push_back({"stoneParts", a + " stoneParts", hd, 0.1, a + " Stone"});
+    bursts.push_back({"stoneLongParts", a + " stoneParts", hd, 0.1, a + " Stone Long"});
+    bursts.push_back({"woodParts", a + " woodParts", hd, 0.1, a + " Wood"});
+    bursts.push_back({"woodLongParts", a + " woodParts", hd, 0.1, a + " Wood Long"});
   }
   // Top half sky, bottom half earth: each burst is shown over both.
   stage.addChild(std::make_shared<engine::Quad>(W, H / 2.0, 0x9CC8E8));
@@ -148,6 +155,12 @@ void particlePage(engine::Stage& stage, const fs::path& assets, engine::TextureA
       fx->setScale(b.scale);
       fx->setBlendMode(engine::BlendMode::None);
       const int cell = static_cast<int>(i);
+      if (!b.block.empty()) {
+        auto block = std::make_shared<engine::Image>(game.getTexture(b.block));
+        block->setScale(std::min(40.0 / block->width(), 1.0));
+        block->setPosition((cell % cols) * cw + 4, half * H / 2.0 + (cell / cols) * ch + 4);
+        stage.addChild(block);
+      }
       fx->setPosition((cell % cols) * cw + cw / 2, half * H / 2.0 + (cell / cols) * ch + ch / 2);
       fx->start(b.duration);
       for (int f = 0; f < 6; ++f) fx->advanceTime(1.0 / 60.0);

@@ -100,6 +100,34 @@ void figurePage(engine::Stage& stage, const Figure& figure, std::vector<std::uni
   }
 }
 
+// Close-ups of five telling poses, large enough to see each joint: the stance, the aim, the
+// shot, the flinch and the end of the fall.
+void closePage(engine::Stage& stage, const Figure& figure, std::vector<std::unique_ptr<UnitModel>>& models) {
+  stage.removeChildren();
+  models.clear();
+  stage.addChild(std::make_shared<engine::Quad>(W, H, 0x9CC8E8));
+  const std::pair<const char*, double> poses[] = {{"static", 0}, {"aim", 1}, {"release", 0.3}, {"hit", 0.5}, {"fall", 1}};
+  const double cw = W / 5.0;
+  const double fit = 2.6 / quorrin::Quorrin::HDScaleFactor.x;
+  for (int i = 0; i < 5; ++i) {
+    models.push_back(std::make_unique<UnitModel>(figure.level, figure.hero, figure.friendly));
+    auto& armature = *models.back()->armature;
+    armature.play(poses[i].first);
+    const engine::ArmatureData* rig = BoneFactory::factory->skeletonData("Skeleton")->armature(armature.name());
+    const double t = rig->animations[static_cast<std::size_t>(rig->animationIndex(poses[i].first))].duration * poses[i].second;
+    if (t > 0) armature.advanceTime(t);
+    armature.updatePose();
+    auto display = armature.display();
+    display->setScaleX(display->scaleX() * fit);
+    display->setScaleY(display->scaleY() * fit);
+    const double cx = i * cw + cw * (figure.friendly ? 0.35 : 0.65), cy = H / 2.0;
+    display->setPosition(cx, cy);
+    stage.addChild(display);
+    stage.addChild(mark(cx, cy, 9, 1, 0x000000));
+    stage.addChild(mark(cx, cy, 1, 9, 0x000000));
+  }
+}
+
 std::string readText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path.string());
@@ -215,6 +243,8 @@ int main(int argc, char** argv) {
     for (const Figure& figure : figures) {
       figurePage(engine.stage(), figure, models);
       snap(engine, out / ("Characters-" + figure.name + ".png"));
+      closePage(engine.stage(), figure, models);
+      snap(engine, out / ("Close-" + figure.name + ".png"));
     }
     auto game = engine::TextureAtlas::fromFile((assets / "Atlases/Game" / b / ("Game" + b + ".xml")).string(), scale);
     std::vector<std::shared_ptr<engine::ParticleSystem>> keep;

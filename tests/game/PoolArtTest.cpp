@@ -19,6 +19,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/Event.h"
+#include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
 #include "engine/particles/ParticleConfig.h"
@@ -30,6 +31,7 @@
 #include "engine/render/TextureAtlas.h"
 #include "engine/skeleton/Armature.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonFactory.h"
 #include "engine/skeleton/WorldClock.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +82,38 @@ TEST(PoolArt, EverySkeletonArmatureHoldsTheRigAndTheNineAnimations) {
         EXPECT_GE(b, 0) << part << " does not hang from the aiming bone";
       }
     }
+  }
+}
+
+// Built through the factory from each bucket's atlas: every armature finds all its pictures, and
+// every soldier skin comes out with its registration point.
+TEST(PoolArt, EveryArmatureAndSkinBuildsFromEachBucketsAtlas) {
+  engine::HeadlessBackend backend(8, 8);
+  auto data = engine::SkeletonData::fromFile((kAssets / "Characters/skeleton.xml").string());
+  for (int bucket = 1; bucket <= 3; ++bucket) {
+    const std::string b = std::to_string(bucket) + "x";
+    SCOPED_TRACE(b);
+    engine::SkeletonFactory factory;
+    factory.addSkeletonData(data, "Skeleton");
+    factory.addTextureAtlas(
+        engine::TextureAtlas::fromFile((kAssets / "Characters" / b / ("Characters" + b + ".xml")).string(), bucket,
+                                       &backend),
+        "Characters");
+    for (const char* name : kArmatures) EXPECT_NE(factory.buildArmature(name, "Skeleton", "Characters"), nullptr) << name;
+    int skins = 0;
+    for (const char* side : {"Unit", "EnemyUnit"})
+      for (int level = 1; level <= 5; ++level)
+        for (int part = 0; part < 14; ++part) {
+          const std::string skin = "Parts/" + std::string(side) + std::to_string(level) + "/" + kRig[part];
+          auto image = factory.getTextureDisplay(skin, "Characters");
+          ASSERT_NE(image, nullptr) << skin;
+          const engine::Point* pivot = data->pivot(skin);
+          ASSERT_NE(pivot, nullptr) << skin;
+          EXPECT_NEAR(image->pivotX(), pivot->x, 1e-6) << skin;
+          EXPECT_NEAR(image->pivotY(), pivot->y, 1e-6) << skin;
+          ++skins;
+        }
+    EXPECT_EQ(skins, 140);
   }
 }
 

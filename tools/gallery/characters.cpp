@@ -6,7 +6,10 @@
 //   (start, a quarter, half, three quarters, end). A cross marks each armature's origin.
 // - one page of every particle kind mid-burst (0.1 s in), drawn as the battle draws its emitters
 //   (blend mode "none", the kind's scale), debris once per area, over the sky and over the ground.
-// With --window the pages come from a real window (run under Xvfb); otherwise the headless back end.
+// - one close-up page per figure of five telling poses (stance, aim, shot, flinch, end of the fall).
+// With --window the pages come from a real window; otherwise the headless back end. Under Xvfb:
+//   ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x720x24" character-sheets --window OUT
+// (the X and D-Bus libraries keep a few blocks to the end, which an asan build would call leaks).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

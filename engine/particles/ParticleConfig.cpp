@@ -124,7 +124,8 @@ ParticleConfig ParticleConfig::read(const pugi::xml_document& doc, const std::st
   c.startSize = r.value("startParticleSize", c.startSize);
   c.startSizeVariance = r.value("startParticleSizeVariance", 0.0);
   c.finishSize = r.value("finishParticleSize", c.finishSize);
-  c.finishSizeVariance = r.value("finishParticleSizeVariance", 0.0);
+  // The editor writes this one with a capital F; take either spelling.
+  c.finishSizeVariance = r.value("FinishParticleSizeVariance", r.value("finishParticleSizeVariance", 0.0));
   c.rotationStart = r.value("rotationStart", 0.0);
   c.rotationStartVariance = r.value("rotationStartVariance", 0.0);
   c.rotationEnd = r.value("rotationEnd", 0.0);

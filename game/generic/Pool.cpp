@@ -28,7 +28,7 @@ Pool::~Pool() {
 
 std::vector<IView*>& Pool::getPool(const std::string& key) { return pools_[key]; }
 
-IView* Pool::getObject(const std::string& category, const std::string& key, bool init) {
+IView* Pool::getObject(std::string_view category, const std::string& key, bool init) {
   auto& list = getPool(key);
   if (!list.empty()) {
     IView* object = list.back();
@@ -45,7 +45,7 @@ void Pool::putBack(const std::string& key, IView* object) {
   list.push_back(object);
 }
 
-IView* Pool::make(const std::string& category, const std::string& key, bool init) {
+IView* Pool::make(std::string_view category, const std::string& key, bool init) {
   std::shared_ptr<engine::DisplayObject> object;
   IView* view = nullptr;
   if (category == CATEGORY_BLOCK) {
@@ -54,7 +54,7 @@ IView* Pool::make(const std::string& category, const std::string& key, bool init
     object = block;
   } else if (category == CATEGORY_UNIT) {
     PoolKey unitKey = PoolKey::unit(key);
-    if (unitKey.level < 0) {
+    if (unitKey.hero ? unitKey.level != 0 : (unitKey.level < 1 || unitKey.level > 5)) {
       FileLogger::log("Pool: no unit is made for the key \"" + key + "\"");
       return nullptr;
     }

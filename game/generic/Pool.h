@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,8 +31,8 @@ public:
   ~Pool();
 
   // The key's last free object; an empty list makes a new one of the category, except particles
-  // without `init`, which give null.
-  IView* getObject(const std::string& category, const std::string& key, bool init = false);
+  // without `init`, which give null. The category is a view so that a request in play builds no text.
+  IView* getObject(std::string_view category, const std::string& key, bool init = false);
   // The key's free list (made empty on first use). Objects push themselves back in putInPool.
   std::vector<IView*>& getPool(const std::string& key);
   // Pushes an object back onto its key's list; a second push of the same object changes nothing.
@@ -46,7 +47,7 @@ public:
   void dispose();
 
 private:
-  IView* make(const std::string& category, const std::string& key, bool init);
+  IView* make(std::string_view category, const std::string& key, bool init);
 
   std::unordered_map<std::string, std::vector<IView*>> pools_;
   std::vector<std::shared_ptr<engine::DisplayObject>> owned_;

@@ -315,6 +315,7 @@ TEST_F(AbilityWindows, AbilityCastsCostCooldownAndEffects) {
   EXPECT_NEAR(barrage->target()->y(), 0.73 * 720, 0.5);
   EXPECT_TRUE(barrage->buttons()->visible());
   const std::size_t projectilesBefore = model->projectiles.size();
+  const std::int32_t shooter = model->selectedFriendlyUnitIdx;
   h->tap(*barrage->acceptButton());
   h->frames(10);
   const auto& arrowsRecord = GameData::heroAbilities[static_cast<std::size_t>(arrows)];
@@ -330,7 +331,9 @@ TEST_F(AbilityWindows, AbilityCastsCostCooldownAndEffects) {
 
   // Rage reaches only the living; it is paid, never below 0.
   auto* m = model.get();
-  ASSERT_TRUE(h->runUntil([m] { return !m->usingAbility && m->heroTurn && !m->sleepingCheck; }, 3000));
+  ASSERT_TRUE(h->runUntil([m] { return !m->usingAbility && !m->sleepingCheck; }, 3000));
+  EXPECT_TRUE(model->heroTurn) << "the volley keeps the turn";
+  EXPECT_EQ(model->selectedFriendlyUnitIdx, shooter);
   const int rage = abilityIndex("RAGE");
   ASSERT_GE(rage, 0);
   ASSERT_GE(model->friendlyUnits.size(), 2u);

@@ -19,6 +19,7 @@
 #include "game/mvc/view/AbilityPowerView.h"
 #include "game/mvc/view/AreaCompleteView.h"
 #include "game/mvc/view/GameUIView.h"
+#include "game/mvc/view/ProjectileView.h"
 #include "tests/e2e/BattleHarness.h"
 
 using namespace quorrin;
@@ -67,7 +68,12 @@ TEST(AbilityPictures, WindowsOverABattle) {
     h.tapAt({w * 0.7, hgt * 0.5});
     h.frames(5);
     shoot(h, folder, "ability-target");
+    h.tap(*cast->acceptButton());
     cast->removeFromParent();
+    // The volley comes down from far above: shown as it reaches the target's height.
+    h.frames(62);
+    shoot(h, folder, "barrage-volley");
+    ASSERT_TRUE(h.runUntil([m] { return !m->usingAbility && m->heroTurn && !m->sleepingCheck; }, 3000));
 
     // The ability power window, with too few coins for the amount.
     GameData::coins = 150;

@@ -181,6 +181,9 @@ TEST_F(AbilityWindows, AreaCompleteWordMusicFireworksAndSharing) {
   EXPECT_NE(FileLogger::logString().find("Share picture not written"), std::string::npos);
   EXPECT_FALSE(victory->closing());
   EXPECT_TRUE(victory->stage() != nullptr);
+  AreaCompleteView::documentsFolder = h->home / "docs";
+  h->tap(*victory->shareButton());
+  EXPECT_EQ(Shares::calls.size(), 3u) << "the window still shares";
   victory->removeFromParent();
 
   // Closed during the opening: no firework ever, and a second back key closes nothing more.
@@ -321,6 +324,7 @@ TEST_F(AbilityWindows, AbilityCastsCostCooldownAndEffects) {
   const auto& arrowsRecord = GameData::heroAbilities[static_cast<std::size_t>(arrows)];
   EXPECT_EQ(GameData::abilityPower, 1000 - arrowsRecord.powerCost);
   EXPECT_EQ(host->castCloses, 2);
+  EXPECT_TRUE(model->enableCooldown);
   EXPECT_TRUE(model->usingAbility);
   ASSERT_EQ(model->projectiles.size(), projectilesBefore + 3);
   for (std::size_t i = projectilesBefore; i < model->projectiles.size(); ++i) {
@@ -334,6 +338,24 @@ TEST_F(AbilityWindows, AbilityCastsCostCooldownAndEffects) {
   ASSERT_TRUE(h->runUntil([m] { return !m->usingAbility && !m->sleepingCheck; }, 3000));
   EXPECT_TRUE(model->heroTurn) << "the volley keeps the turn";
   EXPECT_EQ(model->selectedFriendlyUnitIdx, shooter);
+
+  // The cannonball barrage fires cannonballs.
+  model->enableCooldown = false;
+  const int cannon = abilityIndex("CANNONBALL BARRAGE");
+  ASSERT_GE(cannon, 0);
+  const std::int32_t powerBefore = GameData::abilityPower;
+  auto cannonballs = host->open(std::make_shared<AbilityCastView>(cannon, controller, model));
+  h->frames(30);
+  h->tapAt({800, 300});
+  const std::size_t inFlight = model->projectiles.size();
+  h->tap(*cannonballs->acceptButton());
+  h->frames(10);
+  EXPECT_EQ(GameData::abilityPower,
+            std::max(0, powerBefore - GameData::heroAbilities[static_cast<std::size_t>(cannon)].powerCost));
+  EXPECT_TRUE(model->enableCooldown);
+  ASSERT_EQ(model->projectiles.size(), inFlight + 3);
+  EXPECT_EQ(model->projectiles.back()->level(), 5);
+  ASSERT_TRUE(h->runUntil([m] { return !m->usingAbility && !m->sleepingCheck; }, 3000));
   const int rage = abilityIndex("RAGE");
   ASSERT_GE(rage, 0);
   ASSERT_GE(model->friendlyUnits.size(), 2u);
@@ -342,9 +364,11 @@ TEST_F(AbilityWindows, AbilityCastsCostCooldownAndEffects) {
   h->frames(3);
   ASSERT_FALSE(dead->alive());
   GameData::abilityPower = 1;
+  model->enableCooldown = false;
   host->open(std::make_shared<AbilityCastView>(rage, controller, model));
   EXPECT_EQ(GameData::abilityPower, 0);
-  EXPECT_EQ(host->castCloses, 3);
+  EXPECT_EQ(host->castCloses, 4);
+  EXPECT_TRUE(model->enableCooldown);
   for (auto* unit : model->friendlyUnits) EXPECT_EQ(unit->model()->inRage, unit->alive()) << unit;
 
   // The explosive shot goes to the selected unit.
@@ -356,7 +380,7 @@ TEST_F(AbilityWindows, AbilityCastsCostCooldownAndEffects) {
             std::max(0, 100 - GameData::heroAbilities[static_cast<std::size_t>(explosive)].powerCost));
   EXPECT_TRUE(
       model->friendlyUnits[static_cast<std::size_t>(model->selectedFriendlyUnitIdx)]->model()->explosiveShot);
-  EXPECT_EQ(host->castCloses, 4);
+  EXPECT_EQ(host->castCloses, 5);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/mvc/view/AbilityCastView.h"
 #include "game/mvc/view/AbilityPowerView.h"
 #include "game/mvc/view/AreaCompleteView.h"
+#include "game/mvc/view/BuyView.h"
 #include "game/mvc/view/GameUIView.h"
 #include "game/mvc/view/ProjectileView.h"
 #include "tests/e2e/BattleHarness.h"
@@ -84,6 +85,10 @@ TEST(AbilityPictures, WindowsOverABattle) {
     for (int i = 0; i < 12; ++i) h.tap(*power->upArrow());
     h.frames(10);
     shoot(h, folder, "ability-power");
+    h.tap(*power->getCoinsButton());
+    ASSERT_TRUE(h.runUntil([&] { return power->shop() && power->shop()->drawn(); }, 600));
+    h.frames(40);
+    shoot(h, folder, "ability-power-shop");
     power->removeFromParent();
 
     // A victory with fireworks, and its share picture.

@@ -11,6 +11,9 @@
 #include "game/main/Game.h"
 #include "game/mvc/controller/GameController.h"
 #include "game/mvc/model/GameModel.h"
+#include "game/mvc/view/AbilityPowerView.h"
+#include "game/mvc/view/AreaCompleteView.h"
+#include "game/mvc/view/BuyView.h"
 #include "game/mvc/view/GameView.h"
 
 namespace quorrin {
@@ -31,6 +34,10 @@ void resetBattleStatics() {
   Camera::ZOOM_IN_SCALE = Camera::ZOOM_IN_SCALE_ORIGINAL;
   Camera::ZOOM_OUT_SCALE = Camera::ZOOM_OUT_SCALE_ORIGINAL;
   ShapeData::reset();
+  AreaCompleteView::documentsFolder.clear();
+  BuyView::hideBattleLoadingCircle = nullptr;
+  BuyView::closeOverBattle = nullptr;
+  AbilityPowerView::loadingCircle = nullptr;
 }
 
 }  // namespace quorrin

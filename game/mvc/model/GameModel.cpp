@@ -812,6 +812,7 @@ void GameModel::toggleEffects() {
 
 void GameModel::addPower(std::int32_t amount) {
   GameData::abilityPower = Numbers::saturatingAdd(GameData::abilityPower, amount);
+  updateView();
 }
 
 void GameModel::removeCoins(std::int32_t amount) {

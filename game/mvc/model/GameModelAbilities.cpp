@@ -1,10 +1,99 @@
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/box2d.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "game/generic/Effects.h"
+#include "game/generic/GameData.h"
+#include "game/generic/Pool.h"
+#include "game/generic/Trajectory.h"
 #include "game/mvc/model/GameModel.h"
+#include "game/mvc/view/GameView.h"
+#include "game/mvc/view/ProjectileView.h"
+#include "game/mvc/view/UnitView.h"
+#include "game/soundlite/MSFX.h"
+#include "game/utils/Numbers.h"
 
 namespace quorrin {
 
 // The abilities cast from the HUD during the player's turn.
 
-void GameModel::castAbility(int, const engine::Point*) {}
+namespace {
+constexpr double VOLLEY_SPEED = 50;
+constexpr double VOLLEY_OFFSET_X = 200;  // px right of the area border's corner
+constexpr double VOLLEY_OFFSET_Y = 100;  // px below it
+constexpr double VOLLEY_SPACING = 100;   // px between the three shots
+
+// Three shots of the pool key from above and behind the army, fired on one path toward the target
+// (world pixels), 100 px apart, so that they come down in a row, the middle one on it.
+void volley(GameModel& model, const std::string& key, const engine::Point& target) {
+  if (!model.border || !GameModel::world || !Pool::instance) return;
+  const b2Vec2 corner = model.border->GetPosition();
+  const engine::Point origin{corner.x + VOLLEY_OFFSET_X / GameModel::worldScale,
+                             corner.y + VOLLEY_OFFSET_Y / GameModel::worldScale};
+  Trajectory trajectory(GameModel::gravity.y);
+  trajectory.calculateVelocityAndAngle(
+      origin, {target.x / GameModel::worldScale, target.y / GameModel::worldScale}, VOLLEY_SPEED);
+  const double angle = trajectory.getAngle(), speed = trajectory.getVelocity();
+  auto* layer = GameView::instance ? GameView::instance->mainLayer.get() : nullptr;
+  for (int i = -1; i <= 1; ++i) {
+    auto* projectile =
+        dynamic_cast<ProjectileView*>(Pool::instance->getObject(Pool::CATEGORY_PROJECTILE, key));
+    if (!projectile) continue;
+    projectile->init(angle, {speed * std::cos(angle), speed * std::sin(angle)}, true, false, false, true);
+    const double x = origin.x * GameModel::worldScale + i * VOLLEY_SPACING;
+    const double y = origin.y * GameModel::worldScale;
+    if (auto* body = projectile->body()) {
+      GameModel::world->setTransform(GameModel::world->handleOf(body),
+                                     b2Vec2(static_cast<float>(x / GameModel::worldScale),
+                                            static_cast<float>(y / GameModel::worldScale)),
+                                     static_cast<float>(angle));
+    }
+    projectile->setPosition(x, y);
+    projectile->setRotation(angle);
+    if (layer) layer->addChild(projectile->sharedSelf());
+    model.projectiles.push_back(projectile);
+  }
+}
+}  // namespace
+
+void GameModel::castAbility(int index, const engine::Point* target) {
+  if (index < 0 || index >= static_cast<int>(GameData::heroAbilities.size())) {
+    closeAbilityCast();
+    return;
+  }
+  const AbilityRecord& ability = GameData::heroAbilities[static_cast<std::size_t>(index)];
+  const bool barrage = ability.name == "ARROW BARRAGE" || ability.name == "CANNONBALL BARRAGE";
+  if (barrage && !target) {
+    // A barrage without a target is no cast: nothing is paid.
+    closeAbilityCast();
+    return;
+  }
+
+  GameData::abilityPower = std::max(0, Numbers::saturatingAdd(GameData::abilityPower, -ability.powerCost));
+  GameData::saveToDisk();
+
+  if (ability.name == "RAGE") {
+    for (auto* unit : friendlyUnits) unit->applyRage(true);  // only the living take it
+    MSFX::play(Effects::playClick);
+  } else if (barrage) {
+    const bool arrows = ability.name == "ARROW BARRAGE";
+    volley(*this, arrows ? "Projectile2" : "Projectile5", *target);
+    MSFX::play(arrows ? Effects::releaseArrow : Effects::releaseCannonBall);
+    // The player keeps the turn: the volley settles without the camera's pursuit.
+    usingAbility = true;
+    projectileFired(false);
+  } else if (ability.name == "EXPLOSIVE SHOT") {
+    if (selectedFriendlyUnitIdx >= 0 &&
+        selectedFriendlyUnitIdx < static_cast<std::int32_t>(friendlyUnits.size()))
+      friendlyUnits[static_cast<std::size_t>(selectedFriendlyUnitIdx)]->applyExplosiveShot(true);
+    MSFX::play(Effects::playClick);
+  }
+
+  enableCooldown = true;
+  closeAbilityCast();
+}
 
 void GameModel::closeAbilityCast() {
   abilityCastState = WindowState::CLOSE;

@@ -96,7 +96,7 @@ std::shared_ptr<SoundBuffer> SdlMixerAudio::decode(const std::vector<std::uint8_
                                                    const std::string& source) {
   checkWaveChunks(bytes, source);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  // We close the stream ourselves: SDL_mixer leaves it open on some damaged files.
+  // Closed here, not by the mixer: some of its failure paths forget to.
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
   if (rw) SDL_RWclose(rw);
   if (!chunk) throw std::runtime_error("cannot decode sound '" + source + "': " + Mix_GetError());

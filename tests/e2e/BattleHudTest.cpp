@@ -8,7 +8,6 @@
 
 #include "game/generic/GameData.h"
 #include "game/interfaces/WindowState.h"
-#include "game/mvc/view/AbilityCastView.h"
 #include "game/mvc/view/GameUIView.h"
 #include "game/mvc/view/PauseView.h"
 #include "game/mvc/view/RestartView.h"
@@ -118,10 +117,7 @@ TEST_F(BattleHud, CooldownsEndAfterTheirStepsAlsoWhenTheStepDoesNotDivideTheHeig
     ui().castingAbilityIndex = 0;
     model().abilityCastState = WindowState::OPEN;
     model().updateView();
-    ASSERT_NE(dynamic_cast<AbilityCastView*>(ui().view()), nullptr);
-    model().enableCooldown = true;
-    model().abilityCastState = WindowState::CLOSE;
-    model().updateView();
+    // Rage casts as soon as its window is on the screen, which closes it within the same update.
     ASSERT_EQ(ui().view(), nullptr);
     auto& button = *ui().abilityButtons()[0];
     auto& overlay = *ui().cooldownOverlays()[0];

@@ -12,6 +12,9 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "game/Quorrin.h"
+#include "game/control/Camera.h"
+#include "game/mvc/view/BlockView.h"
+#include "game/mvc/view/UnitView.h"
 #include "tests/e2e/BattleHarness.h"
 
 using namespace quorrin;
@@ -61,4 +64,52 @@ TEST(BattlePictures, FirstBattleOfEachArea) {
       shoot(h, folder, "battle-" + area + "-standing");
     }
   }
+}
+
+TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
+  const char* folder = std::getenv("QUORRIN_SCREENS");
+  if (!folder || !*folder) GTEST_SKIP() << "set QUORRIN_SCREENS to a folder to write the pictures";
+  const bool window = std::getenv("DISPLAY") != nullptr;
+  BattleHarness h(1280, 720, recordForPictures, window);
+  if (auto* sdl = dynamic_cast<engine::SdlRenderBackend*>(h.engine->backend())) sdl->setKeepFrames(true);
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  auto* m = BattleHarness::model();
+  ASSERT_TRUE(h.runUntil([m] { return !m->unitsMoving && m->heroTurn; }, 1500));
+  h.frames(60);
+  UnitView* hero = m->friendlyUnits[0];
+  const engine::Point grab = BattleHarness::centreOf(*hero);
+  h.touch(1, "began", grab);
+  h.frames(40);
+  for (int i = 1; i <= 8; ++i) {
+    h.touch(1, "moved", {grab.x - 12.0 * i, grab.y + 6.0 * i});
+    h.frames(1);
+  }
+  h.frames(10);
+  shoot(h, folder, "combat-aim");
+  h.touch(1, "ended", {grab.x - 96, grab.y + 48});
+  h.frames(25);
+  shoot(h, folder, "combat-shot-in-flight");
+  ASSERT_TRUE(h.runUntil([m] { return !m->heroTurn; }, 1500));
+  h.frames(30);
+
+  BlockView* keg = nullptr;
+  for (auto* b : m->blocks)
+    if (b->type() == "GUNPOWDER" && !b->pool) keg = b;
+  if (!keg && !m->blocks.empty()) keg = m->blocks[m->blocks.size() / 2];
+  ASSERT_NE(keg, nullptr);
+  BattleHarness::view()->camera->moveTo(keg->x(), keg->y());
+  h.frames(30);
+  keg->demolish();
+  h.frames(12);
+  shoot(h, folder, "combat-keg-blast");
+
+  UnitView* enemy = nullptr;
+  for (auto* e : m->enemyUnits)
+    if (e->alive()) enemy = e;
+  ASSERT_NE(enemy, nullptr);
+  h.frames(60);
+  enemy->doDamage(nullptr, 1500, 3, 0);
+  h.frames(18);
+  shoot(h, folder, "combat-health-bar-and-damage");
 }

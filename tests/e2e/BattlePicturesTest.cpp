@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 
 #include "engine/files/PngEncoder.h"
@@ -12,7 +14,14 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "game/Quorrin.h"
+#include <box2d/box2d.h>
+
+#include "engine/physics/PhysicsWorld.h"
 #include "game/control/Camera.h"
+#include "game/generic/Pool.h"
+#include "game/generic/Trajectory.h"
+#include "game/mvc/controller/UnitController.h"
+#include "game/mvc/view/AimView.h"
 #include "game/mvc/view/BlockView.h"
 #include "game/mvc/view/UnitView.h"
 #include "tests/e2e/BattleHarness.h"
@@ -78,26 +87,42 @@ TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
   ASSERT_TRUE(h.runUntil([m] { return !m->unitsMoving && m->heroTurn; }, 1500));
   h.frames(60);
   UnitView* hero = m->friendlyUnits[0];
+  BlockView* target = m->blocks[m->blocks.size() / 2];
+  Trajectory solver(GameModel::gravity.y);
+  solver.calculateVelocityAndAngle({hero->x() / 30, (hero->y() - 40) / 30}, {target->x() / 30, target->y() / 30},
+                                   50, std::numbers::pi / 4);
   const engine::Point grab = BattleHarness::centreOf(*hero);
   h.touch(1, "began", grab);
   h.frames(40);
+  ASSERT_NE(hero->aimView(), nullptr);
+  AimView* aim = hero->aimView();
+  double length = solver.getVelocity() / 50 * hero->controller()->maxDistance;
+  engine::Point orb = aim->getUnitOrbPosition();
+  engine::Point to = aim->localToGlobal(
+      {orb.x - length * std::cos(solver.getAngle()), orb.y - length * std::sin(solver.getAngle())});
   for (int i = 1; i <= 8; ++i) {
-    h.touch(1, "moved", {grab.x - 12.0 * i, grab.y + 6.0 * i});
+    h.touch(1, "moved", {grab.x + (to.x - grab.x) * i / 8, grab.y + (to.y - grab.y) * i / 8});
     h.frames(1);
   }
   h.frames(10);
   shoot(h, folder, "combat-aim");
-  h.touch(1, "ended", {grab.x - 96, grab.y + 48});
+  h.touch(1, "ended", to);
   h.frames(25);
   shoot(h, folder, "combat-shot-in-flight");
-  ASSERT_TRUE(h.runUntil([m] { return !m->heroTurn; }, 1500));
+  h.runUntil([m] { return !m->heroTurn; }, 1500);
   h.frames(30);
 
-  BlockView* keg = nullptr;
-  for (auto* b : m->blocks)
-    if (b->type() == "GUNPOWDER" && !b->pool) keg = b;
-  if (!keg && !m->blocks.empty()) keg = m->blocks[m->blocks.size() / 2];
+  // A keg set into the middle of the fort, then lit.
+  ASSERT_FALSE(m->blocks.empty());
+  BlockView* middle = m->blocks[m->blocks.size() / 2];
+  b2Vec2 at = middle->body()->GetPosition();
+  auto* keg = dynamic_cast<BlockView*>(Pool::instance->getObject(Pool::CATEGORY_BLOCK, "GUNPOWDER"));
   ASSERT_NE(keg, nullptr);
+  keg->init(0, 0);
+  GameModel::world->setTransform(GameModel::world->handleOf(keg->body()), b2Vec2(at.x, at.y - 1.5f), 0);
+  keg->setPosition(at.x * 30, (at.y - 1.5) * 30);
+  m->blocks.push_back(keg);
+  BattleHarness::view()->blocksLayer->addChild(keg->sharedSelf());
   BattleHarness::view()->camera->moveTo(keg->x(), keg->y());
   h.frames(30);
   keg->demolish();

@@ -55,6 +55,8 @@ protected:
     auto* u = dynamic_cast<UnitView*>(Pool::instance->getObject(Pool::CATEGORY_UNIT, key));
     u->init();
     place(u->body(), at);
+    u->setPosition(at.x * 30, at.y * 30);
+    BattleHarness::view()->mainLayer->addChild(u->sharedSelf());
     return u;
   }
   BlockView* block(const std::string& type, b2Vec2 at = SKY, int width = 0, int height = 0) {
@@ -341,4 +343,62 @@ TEST_F(Combat, AFriendlyHitFlinchesAndAnEnemyKilledInItsWaitNeverAims) {
   for (auto* p : m->projectiles) {
     EXPECT_TRUE(p->model()->friendly);
   }
+}
+
+TEST_F(Combat, AHealthBarHidesOneAndAHalfSecondsAfterAHitAndOneSecondAfterATouch) {
+  struct Row {
+    bool hit;
+    int shownAt, goneAt;  // frames after it opens
+  };
+  for (Row r : {Row{true, 85, 95}, Row{false, 55, 65}}) {
+    UnitView* enemy = unit("EnemyUnit1");
+    if (r.hit) {
+      ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
+    } else {
+      enemy->model()->showHealthBar();
+    }
+    ASSERT_NE(enemy->healthBarView(), nullptr);
+    h.frames(r.shownAt);
+    EXPECT_NE(enemy->healthBarView(), nullptr) << r.hit;
+    h.frames(r.goneAt - r.shownAt);
+    EXPECT_EQ(enemy->healthBarView(), nullptr) << r.hit;
+    m->poolUnit(enemy);
+  }
+}
+
+TEST_F(Combat, WithNobodyLeftToAimAtTheEnemyPassesWithoutAShot) {
+  for (auto* u : m->friendlyUnits) u->model()->kill();
+  UnitView* enemy = m->enemyUnits[0];
+  m->heroTurn = false;
+  enemy->selectUnit();
+  enemy->beginShooting();
+  ASSERT_TRUE(h.runUntil([enemy] { return enemy->model()->enemyInShootingPhase; }, 60));
+  ASSERT_TRUE(h.runUntil([enemy] { return !enemy->model()->enemyInShootingPhase; }, 120));
+  EXPECT_FALSE(enemy->selectedUnit);
+  EXPECT_TRUE(m->sleepingCheck);  // the turn moves on once the world settles
+  EXPECT_TRUE(h.runUntil([this] { return !m->sleepingCheck; }, 600));
+  EXPECT_TRUE(m->projectiles.empty());
+}
+
+TEST_F(Combat, ABlockCracksOnceThenBreaksAndTheKillIsSavedWithTheRecord) {
+  BlockView* stone = block("STONE");
+  EXPECT_FALSE(stone->doDamage(300, 5));
+  EXPECT_TRUE(stone->model()->damaged);
+  EXPECT_EQ(stone->model()->health, 5);
+  EXPECT_TRUE(stone->doDamage(300, 5));
+  EXPECT_TRUE(stone->pool && stone->inPool);
+  stone->putInPool();
+
+  const std::int32_t coins = GameData::coins;
+  UnitView* commander = unit("Skarveth");
+  ASSERT_TRUE(commander->doDamage(nullptr, 3000, 5, 0));
+  h.frames(1);  // the death comes on the unit's own next frame
+  EXPECT_FALSE(commander->alive());
+  EXPECT_EQ(GameData::coins, coins + 30);
+  // Neither is written at the kill; both ride on the next save of the record.
+  ASSERT_TRUE(GameData::saveToDisk());
+  auto record = GameData::toRecord();
+  EXPECT_EQ(record["savedCoins"].get<std::int32_t>(), coins + 30);
+  EXPECT_EQ(record["savedAbilityPower"].get<std::int32_t>(), GameData::abilityPower);
+  m->poolUnit(commander);
 }

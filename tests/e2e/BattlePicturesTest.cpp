@@ -21,6 +21,7 @@
 #include "game/generic/Pool.h"
 #include "game/generic/Trajectory.h"
 #include "game/mvc/controller/UnitController.h"
+#include "game/mvc/model/UnitModel.h"
 #include "game/mvc/view/AimView.h"
 #include "game/mvc/view/BlockView.h"
 #include "game/mvc/view/UnitView.h"
@@ -94,19 +95,41 @@ TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
   const engine::Point grab = BattleHarness::centreOf(*hero);
   h.touch(1, "began", grab);
   h.frames(40);
+  // A real window's own pointer events can end an injected touch; then the aim is set on the unit
+  // directly, as the drag would have set it.
+  const bool touched = hero->aimView() != nullptr;
+  if (!touched) {
+    hero->model()->animate("readyAim");
+    hero->model()->showAim();
+    h.frames(40);
+  }
   ASSERT_NE(hero->aimView(), nullptr);
   AimView* aim = hero->aimView();
-  double length = solver.getVelocity() / 50 * hero->controller()->maxDistance;
-  engine::Point orb = aim->getUnitOrbPosition();
-  engine::Point to = aim->localToGlobal(
-      {orb.x - length * std::cos(solver.getAngle()), orb.y - length * std::sin(solver.getAngle())});
+  const double length = solver.getVelocity() / 50 * hero->controller()->maxDistance;
+  const engine::Point orb = aim->getUnitOrbPosition();
+  const engine::Point handle{orb.x - length * std::cos(solver.getAngle()),
+                             orb.y - length * std::sin(solver.getAngle())};
+  const engine::Point to = aim->localToGlobal(handle);
   for (int i = 1; i <= 8; ++i) {
-    h.touch(1, "moved", {grab.x + (to.x - grab.x) * i / 8, grab.y + (to.y - grab.y) * i / 8});
+    if (touched) {
+      h.touch(1, "moved", {grab.x + (to.x - grab.x) * i / 8, grab.y + (to.y - grab.y) * i / 8});
+    } else {
+      hero->model()->playerOrbPos = {orb.x + (handle.x - orb.x) * i / 8, orb.y + (handle.y - orb.y) * i / 8};
+      hero->model()->validShot = true;
+      hero->model()->movingPartRotation = solver.getAngle();
+    }
     h.frames(1);
   }
   h.frames(10);
   shoot(h, folder, "combat-aim");
-  h.touch(1, "ended", to);
+  if (touched) {
+    h.touch(1, "ended", to);
+  } else {
+    hero->model()->shoot({solver.getVelocity() * std::cos(solver.getAngle()),
+                          solver.getVelocity() * std::sin(solver.getAngle())});
+    hero->model()->hideAim();
+    hero->deselectUnit();
+  }
   h.frames(25);
   shoot(h, folder, "combat-shot-in-flight");
   h.runUntil([m] { return !m->heroTurn; }, 1500);
@@ -134,7 +157,7 @@ TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
     if (e->alive()) enemy = e;
   ASSERT_NE(enemy, nullptr);
   h.frames(60);
-  enemy->doDamage(nullptr, 1500, 3, 0);
+  enemy->doDamage(nullptr, 900, 1, 0);  // 15 of 100: the bar stays up with its red part
   h.frames(18);
   shoot(h, folder, "combat-health-bar-and-damage");
 }

@@ -103,7 +103,7 @@ void UnitView::init(double initRotation) {
   model_->armature->display()->clearOutline();
   glowOn_ = false;
   movingUnit = false;
-  movementTrigger_ = 600 + static_cast<int>(Utilities::randomRange(0, 600));
+  movementTrigger_ = 600 + Numbers::toInt32(Utilities::randomRange(0, 600));
   movementCounter_ = 0;
   if (auto* view = GameView::instance) {
     view->mainLayer->addChild(coinLabel_);
@@ -223,7 +223,7 @@ void UnitView::detectFall() {
 void UnitView::fidget() {
   if (++movementCounter_ < movementTrigger_) return;
   if (model_->animation == "static" || model_->armature->currentAnimation() == "static") model_->animate("move");
-  movementTrigger_ = 600 + static_cast<int>(Utilities::randomRange(0, 600));
+  movementTrigger_ = 600 + Numbers::toInt32(Utilities::randomRange(0, 600));
   movementCounter_ = 0;
 }
 

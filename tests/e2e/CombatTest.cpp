@@ -12,6 +12,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Texture.h"
+#include "game/generic/ContactListener.h"
 #include "game/generic/GameData.h"
 #include "game/generic/Pool.h"
 #include "game/generic/Trajectory.h"
@@ -401,4 +402,20 @@ TEST_F(Combat, ABlockCracksOnceThenBreaksAndTheKillIsSavedWithTheRecord) {
   EXPECT_EQ(record["savedCoins"].get<std::int32_t>(), coins + 30);
   EXPECT_EQ(record["savedAbilityPower"].get<std::int32_t>(), GameData::abilityPower);
   m->poolUnit(commander);
+}
+
+TEST_F(Combat, AShotAcrossTheHeadAndTheTorsoHurtsOnceAndIsConsumed) {
+  UnitView* enemy = unit("EnemyUnit1");
+  const b2Vec2 at = enemy->body()->GetPosition();
+  ProjectileView* ball = projectile(5, b2Vec2(at.x, at.y - 1.5f), false);  // over both fixtures
+  ball->body()->SetLinearVelocity(b2Vec2(10, 0));
+  ASSERT_TRUE(h.runUntil([ball] { return ball->collidedWithUnit; }, 3));
+  const int shown = enemy->model()->damageReceived;
+  // 400 x 100/1500 once, doubled when the head's contact is judged first: never both.
+  EXPECT_TRUE(std::abs(shown - 27) <= 1 || std::abs(shown - 53) <= 1) << shown;
+  EXPECT_EQ(enemy->model()->health, 100 - shown);
+  EXPECT_TRUE(ball->inPool);
+  h.frames(2);
+  EXPECT_EQ(enemy->model()->health, 100 - shown);
+  m->poolUnit(enemy);
 }

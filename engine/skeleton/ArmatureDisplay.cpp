@@ -56,7 +56,37 @@ Rectangle ArmatureDisplay::getBounds(const DisplayObject* targetSpace) const {
   return {l, t, r - l, b - t};
 }
 
+void ArmatureDisplay::setOutline(std::uint32_t color, double width, double alpha) {
+  outline_ = true;
+  outlineRGBA_[0] = static_cast<std::uint8_t>((color >> 16) & 0xFF);
+  outlineRGBA_[1] = static_cast<std::uint8_t>((color >> 8) & 0xFF);
+  outlineRGBA_[2] = static_cast<std::uint8_t>(color & 0xFF);
+  outlineRGBA_[3] = static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 1.0) * 255.0 + 0.5);
+  outlineWidth_ = static_cast<float>(width);
+  outlineVertices_.resize(vertices_.size());
+}
+
 void ArmatureDisplay::render(Painter& painter) {
+  if (outline_) {
+    static constexpr float DIRS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    for (const auto& dir : DIRS) {
+      for (std::size_t i = 0; i < vertices_.size(); ++i) {
+        Vertex v = vertices_[i];
+        v.x += dir[0] * outlineWidth_;
+        v.y += dir[1] * outlineWidth_;
+        v.r = outlineRGBA_[0];
+        v.g = outlineRGBA_[1];
+        v.b = outlineRGBA_[2];
+        v.a = static_cast<std::uint8_t>(v.a * outlineRGBA_[3] / 255);
+        outlineVertices_[i] = v;
+      }
+      drawRuns(painter, outlineVertices_.data());
+    }
+  }
+  drawRuns(painter, vertices_.data());
+}
+
+void ArmatureDisplay::drawRuns(Painter& painter, const Vertex* vertices) {
   const std::uint16_t* indices = quadIndices();
   const std::size_t slots = textures_.size();
   std::size_t s = 0;
@@ -70,7 +100,7 @@ void ArmatureDisplay::render(Painter& painter) {
     std::size_t end = s + 1;
     while (end < slots && textures_[end] && textures_[end]->root() == root && end - s < MAX_QUADS) ++end;
     const std::size_t quads = end - s;
-    painter.drawTriangles(textures_[s], &vertices_[s * 4], quads * 4, indices, quads * 6);
+    painter.drawTriangles(textures_[s], &vertices[s * 4], quads * 4, indices, quads * 6);
     s = end;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,11 +23,22 @@ public:
   Rectangle getBounds(const DisplayObject* targetSpace) const override;
   void render(Painter& painter) override;
 
+  // An outline of `width` pixels (in this display's space) in `color` drawn behind the figure: the
+  // figure's own quads, flat-tinted and offset in eight directions. Works on every renderer.
+  void setOutline(std::uint32_t color, double width, double alpha = 1.0);
+  void clearOutline() { outline_ = false; }
+  bool hasOutline() const { return outline_; }
+
 private:
   friend class Armature;
+  void drawRuns(Painter& painter, const Vertex* vertices);
   std::vector<Vertex> vertices_;          // four per slot: top-left, top-right, bottom-left, bottom-right
   std::vector<const Texture*> textures_;  // per slot; null hides it
   std::vector<std::shared_ptr<Texture>> keep_;  // keeps the slots' textures alive
+  std::vector<Vertex> outlineVertices_;         // scratch, sized once with the slots
+  bool outline_ = false;
+  std::uint8_t outlineRGBA_[4] = {255, 255, 255, 255};
+  float outlineWidth_ = 0.f;
 };
 
 }  // namespace engine

@@ -29,10 +29,15 @@ public:
   b2Vec2 where{0, 0};
 };
 
-// Bodies already reached in the current blast (chains of kegs nest blasts, so each keeps its own).
-std::vector<std::vector<const b2Body*>>& reachedStack() {
-  static std::vector<std::vector<const b2Body*>> stack;
-  return stack;
+// Bodies already reached in the current blast. Chains of kegs nest blasts, so each depth keeps its
+// own list; the lists keep their room between blasts, so a blast allocates nothing once warm.
+struct ReachedLists {
+  std::vector<std::vector<const b2Body*>> byDepth;
+  std::size_t depth = 0;
+};
+ReachedLists& reachedLists() {
+  static ReachedLists lists;
+  return lists;
 }
 
 }  // namespace
@@ -42,10 +47,13 @@ double Blast::push(int power, double distance) { return power * inv_numRays * (1
 void Blast::run(const b2Vec2& centre, int power, double radius) {
   auto* world = GameModel::world.get();
   if (!world) return;
-  auto& stack = reachedStack();
-  stack.emplace_back();
-  std::size_t depth = stack.size() - 1;
-  stack[depth].reserve(numRays);
+  auto& lists = reachedLists();
+  std::size_t depth = lists.depth++;
+  if (lists.byDepth.size() <= depth) {
+    lists.byDepth.emplace_back();
+    lists.byDepth.back().reserve(numRays);
+  }
+  lists.byDepth[depth].clear();
   for (int i = 0; i < numRays; ++i) {
     double theta = i * inv_numRays * 2 * std::numbers::pi;
     b2Vec2 end(static_cast<float>(centre.x + radius * std::sin(theta)),
@@ -58,7 +66,7 @@ void Blast::run(const b2Vec2& centre, int power, double radius) {
     double dist = std::sqrt(vx * vx + vy * vy);
     if (dist == 0) continue;
     double m = push(power, dist);
-    auto& reached = stack[depth];
+    auto& reached = lists.byDepth[depth];
     bool sound = std::find(reached.begin(), reached.end(), hit.body) == reached.end();
     if (sound) reached.push_back(hit.body);
 
@@ -78,7 +86,7 @@ void Blast::run(const b2Vec2& centre, int power, double radius) {
     hit.body->SetAwake(true);
     hit.body->SetLinearVelocity(b2Vec2(static_cast<float>(m * vx / dist), static_cast<float>(m * vy / dist)));
   }
-  stack.pop_back();
+  --lists.depth;
 }
 
 }  // namespace quorrin

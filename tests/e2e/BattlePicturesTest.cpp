@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 
 #include "engine/files/PngEncoder.h"
@@ -12,6 +14,17 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "game/Quorrin.h"
+#include <box2d/box2d.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "game/control/Camera.h"
+#include "game/generic/Pool.h"
+#include "game/generic/Trajectory.h"
+#include "game/mvc/controller/UnitController.h"
+#include "game/mvc/model/UnitModel.h"
+#include "game/mvc/view/AimView.h"
+#include "game/mvc/view/BlockView.h"
+#include "game/mvc/view/UnitView.h"
 #include "tests/e2e/BattleHarness.h"
 
 using namespace quorrin;
@@ -61,4 +74,90 @@ TEST(BattlePictures, FirstBattleOfEachArea) {
       shoot(h, folder, "battle-" + area + "-standing");
     }
   }
+}
+
+TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
+  const char* folder = std::getenv("QUORRIN_SCREENS");
+  if (!folder || !*folder) GTEST_SKIP() << "set QUORRIN_SCREENS to a folder to write the pictures";
+  const bool window = std::getenv("DISPLAY") != nullptr;
+  BattleHarness h(1280, 720, recordForPictures, window);
+  if (auto* sdl = dynamic_cast<engine::SdlRenderBackend*>(h.engine->backend())) sdl->setKeepFrames(true);
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  auto* m = BattleHarness::model();
+  ASSERT_TRUE(h.runUntil([m] { return !m->unitsMoving && m->heroTurn; }, 1500));
+  h.frames(60);
+  UnitView* hero = m->friendlyUnits[0];
+  BlockView* target = m->blocks[m->blocks.size() / 2];
+  Trajectory solver(GameModel::gravity.y);
+  solver.calculateVelocityAndAngle({hero->x() / 30, (hero->y() - 40) / 30}, {target->x() / 30, target->y() / 30},
+                                   50, std::numbers::pi / 4);
+  const engine::Point grab = BattleHarness::centreOf(*hero);
+  h.touch(1, "began", grab);
+  h.frames(40);
+  // A real window's own pointer events can end an injected touch; then the aim is set on the unit
+  // directly, as the drag would have set it.
+  const bool touched = hero->aimView() != nullptr;
+  if (!touched) {
+    hero->model()->animate("readyAim");
+    hero->model()->showAim();
+    h.frames(40);
+  }
+  ASSERT_NE(hero->aimView(), nullptr);
+  AimView* aim = hero->aimView();
+  const double length = solver.getVelocity() / 50 * hero->controller()->maxDistance;
+  const engine::Point orb = aim->getUnitOrbPosition();
+  const engine::Point handle{orb.x - length * std::cos(solver.getAngle()),
+                             orb.y - length * std::sin(solver.getAngle())};
+  const engine::Point to = aim->localToGlobal(handle);
+  for (int i = 1; i <= 8; ++i) {
+    if (touched) {
+      h.touch(1, "moved", {grab.x + (to.x - grab.x) * i / 8, grab.y + (to.y - grab.y) * i / 8});
+    } else {
+      hero->model()->playerOrbPos = {orb.x + (handle.x - orb.x) * i / 8, orb.y + (handle.y - orb.y) * i / 8};
+      hero->model()->validShot = true;
+      hero->model()->movingPartRotation = solver.getAngle();
+    }
+    h.frames(1);
+  }
+  h.frames(10);
+  shoot(h, folder, "combat-aim");
+  if (touched) {
+    h.touch(1, "ended", to);
+  } else {
+    hero->model()->shoot({solver.getVelocity() * std::cos(solver.getAngle()),
+                          solver.getVelocity() * std::sin(solver.getAngle())});
+    hero->model()->hideAim();
+    hero->deselectUnit();
+  }
+  h.frames(25);
+  shoot(h, folder, "combat-shot-in-flight");
+  h.runUntil([m] { return !m->heroTurn; }, 1500);
+  h.frames(30);
+
+  // A keg set into the middle of the fort, then lit.
+  ASSERT_FALSE(m->blocks.empty());
+  BlockView* middle = m->blocks[m->blocks.size() / 2];
+  b2Vec2 at = middle->body()->GetPosition();
+  auto* keg = dynamic_cast<BlockView*>(Pool::instance->getObject(Pool::CATEGORY_BLOCK, "GUNPOWDER"));
+  ASSERT_NE(keg, nullptr);
+  keg->init(0, 0);
+  GameModel::world->setTransform(GameModel::world->handleOf(keg->body()), b2Vec2(at.x, at.y - 1.5f), 0);
+  keg->setPosition(at.x * 30, (at.y - 1.5) * 30);
+  m->blocks.push_back(keg);
+  BattleHarness::view()->blocksLayer->addChild(keg->sharedSelf());
+  BattleHarness::view()->camera->moveTo(keg->x(), keg->y());
+  h.frames(30);
+  keg->demolish();
+  h.frames(12);
+  shoot(h, folder, "combat-keg-blast");
+
+  UnitView* enemy = nullptr;
+  for (auto* e : m->enemyUnits)
+    if (e->alive()) enemy = e;
+  ASSERT_NE(enemy, nullptr);
+  h.frames(60);
+  enemy->doDamage(nullptr, 900, 1, 0);  // 15 of 100: the bar stays up with its red part
+  h.frames(18);
+  shoot(h, folder, "combat-health-bar-and-damage");
 }

@@ -20,14 +20,13 @@ namespace {
 
 constexpr double PI = std::numbers::pi;
 
-double length(engine::Point p) { return std::sqrt(p.x * p.x + p.y * p.y); }
-
 }  // namespace
 
 UnitController::UnitController(std::shared_ptr<UnitModel> model)
     : maxDistance(Numbers::toInt32(120 * Quorrin::scaleFactor.x)),
       validDrag{-20 * Quorrin::scaleFactor.x, 0},
       model_(std::move(model)),
+      aimDrag_(Quorrin::scaleFactor.x),
       trajectory_(GameModel::gravity.y) {}
 
 void UnitController::unitTouch(UnitView* view, engine::Event& event) {
@@ -73,37 +72,16 @@ void UnitController::drag(UnitView* view, const engine::Touch& touch) {
   engine::Point orb = aim->getUnitOrbPosition();
   currentPosition = touch.getLocation(aim);
   dragDistance = {currentPosition.x - orb.x, currentPosition.y - orb.y};
-  if (dragDistance.x < 0) {
-    totalDistance = length(dragDistance);
-    shotAngle = std::atan2(dragDistance.y, dragDistance.x);
-    if (totalDistance > maxDistance) {
-      double scale = maxDistance / totalDistance;
-      dragDistance = {dragDistance.x * scale, dragDistance.y * scale};
-      totalDistance = maxDistance;
-      currentPosition = {orb.x + dragDistance.x, orb.y + dragDistance.y};
-    }
-    bool clamped = false;
-    if (shotAngle > 0 && shotAngle < 3 * PI / 4) {
-      shotAngle = 3 * PI / 4;
-      clamped = true;
-    } else if (shotAngle > -3 * PI / 4 && shotAngle < 0) {
-      shotAngle = -3 * PI / 4;
-      clamped = true;
-    }
-    if (clamped) {
-      dragDistance = {totalDistance * std::cos(shotAngle), totalDistance * std::sin(shotAngle)};
-      currentPosition = {orb.x + dragDistance.x, orb.y + dragDistance.y};
-    }
-    model_->movingPartRotation = shotAngle >= 0 ? shotAngle - PI : shotAngle + PI;
-  }
-  if (dragDistance.x < validDrag.x) {
-    model_->validShot = true;
-  } else {
-    model_->validShot = false;
-    model_->movingPartRotation = 0;
-    if (dragDistance.x > 0) currentPosition.x -= dragDistance.x;
-    currentPosition.y -= dragDistance.y;
-  }
+  AimDrag::Result previous;
+  previous.shotAngle = shotAngle;
+  previous.totalDistance = totalDistance;
+  AimDrag::Result r = aimDrag_.drag(dragDistance, previous);
+  shotAngle = r.shotAngle;
+  totalDistance = r.totalDistance;
+  dragDistance = r.handle;
+  currentPosition = {orb.x + r.handle.x, orb.y + r.handle.y};
+  model_->validShot = r.valid;
+  model_->movingPartRotation = r.valid ? r.movingPartRotation : 0;
   model_->playerOrbPos = currentPosition;
 }
 
@@ -111,8 +89,10 @@ void UnitController::release(UnitView* view) {
   if (!model_->validShot || model_->animation != "aim") {
     model_->animate("static");
   } else {
-    double speed = totalDistance * 50.0 / maxDistance;
-    linearVelocity = {-speed * std::cos(shotAngle), -speed * std::sin(shotAngle)};
+    AimDrag::Result r;
+    r.shotAngle = shotAngle;
+    r.totalDistance = totalDistance;
+    linearVelocity = aimDrag_.launchVelocity(r);
     model_->shoot(linearVelocity);
     view->deselectUnit();
     if (auto* game = GameModel::instance) game->setCharactersTouchable(false);
@@ -140,8 +120,15 @@ void UnitController::enemyReadyAim() {
 void UnitController::enemyAim(UnitView* view) {
   auto* game = GameModel::instance;
   UnitView* target = game ? game->getTargetUnit() : nullptr;
-  // With nobody left to aim at, the enemy lets its turn pass without a shot.
-  if (!target) return;
+  // With nobody left to aim at, the enemy lets its turn pass without a shot: it lowers its weapon
+  // and the turn moves on once the world settles, as after a shot.
+  if (!target) {
+    model_->enemyInShootingPhase = false;
+    model_->animate("static");
+    view->deselectUnit();
+    if (game) game->projectileFired(false);
+    return;
+  }
   model_->movingPartRotation = 0;
   model_->adjustProjectilePosition(0);
   engine::Point start = view->toParent(model_->projectilePosition);
@@ -149,6 +136,7 @@ void UnitController::enemyAim(UnitView* view) {
   engine::Point end{target->x() / GameModel::worldScale, target->y() / GameModel::worldScale};
   trajectory_.calculateVelocityAndAngle(start, end, 50, PI / 4);
   shotAngle = trajectory_.getAngle();
+  solvedAngle_ = shotAngle;
   totalDistance = trajectory_.getVelocity();
   shotAngle += Utilities::randomRange(-15, 15) * PI / 180.0;
   model_->movingPartRotation = shotAngle < 0 ? -(shotAngle + PI) : PI - shotAngle;

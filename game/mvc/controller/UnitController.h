@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/geom/Geom.h"
+#include "game/generic/AimDrag.h"
 #include "game/generic/Trajectory.h"
 #include "game/interfaces/IController.h"
 
@@ -41,6 +42,8 @@ public:
   void dispose() override {}
 
   const std::shared_ptr<UnitModel>& model() const { return model_; }
+  // The angle the solver gave the last enemy aim, before its random error.
+  double solvedAngle() const { return solvedAngle_; }
 
   int maxDistance = 120;
   engine::Point validDrag{-20, 0};
@@ -57,7 +60,9 @@ private:
   void clearDrag();
 
   std::shared_ptr<UnitModel> model_;
+  AimDrag aimDrag_;
   Trajectory trajectory_;
+  double solvedAngle_ = 0;
 };
 
 }  // namespace quorrin

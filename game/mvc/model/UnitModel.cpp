@@ -297,7 +297,9 @@ void UnitModel::enemyShootDelay() {
 
 bool UnitModel::doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
                          bool attackerInRage, bool barrage, bool playSound) {
-  if (!alive) return true;
+  // A unit whose lethal hit is still waiting for its next frame is as good as dead: later hits of the
+  // same step (the other rays of a blast) neither show numbers nor push it.
+  if (!alive || killUnit) return true;
   double damage = 0;
   const double armourTerm = (GameData::hero.armor - 1) * 2.0;
   const double intellectTerm = (GameData::hero.intellect - 1) * 2.0;

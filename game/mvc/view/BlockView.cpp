@@ -100,7 +100,8 @@ bool BlockView::doDamage(double velocity, int projectileLevel, bool, double impu
     m.damage = Numbers::toInt32(m.damage * (impulseForce * GameModel::INV_MAX_IMPULSE));
   }
   m.damage = Numbers::toInt32(m.damage * (velocity * GameModel::INV_MAX_VELOCITY_SQUARED));
-  m.health -= m.damage;
+  // Whole numbers wrap at 32 bits rather than overflow.
+  m.health = Numbers::toInt32(static_cast<double>(m.health) - m.damage);
   if (m.health > 0 && m.health <= 50 && !m.damaged) {
     if (m.type == "GUNPOWDER") {
       demolish();

@@ -8,6 +8,7 @@
 #include "engine/app/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/skeleton/Armature.h"
+#include "engine/skeleton/ArmatureDisplay.h"
 #include "game/Quorrin.h"
 #include "game/display/Image.h"
 #include "game/generic/Effects.h"
@@ -97,8 +98,12 @@ void UnitView::setActive(bool value) {
 void UnitView::init(double initRotation) {
   controller_->init(this, initRotation);
   if (auto* b = body()) previousBodyAngle_ = b->GetAngle();
+  // The selection glow: the framework's default yellow for the player's side, dark red for the enemy.
+  glowColor_ = friendly() ? 0xFFFF00 : 0xAA0000;
+  model_->armature->display()->clearOutline();
+  glowOn_ = false;
   movingUnit = false;
-  movementTrigger_ = 600 + static_cast<int>(Utilities::randomRange(0, 600));
+  movementTrigger_ = 600 + Numbers::toInt32(Utilities::randomRange(0, 600));
   movementCounter_ = 0;
   if (auto* view = GameView::instance) {
     view->mainLayer->addChild(coinLabel_);
@@ -118,11 +123,13 @@ void UnitView::selectUnit() {
   if (movingUnit) return;
   if (auto* parent = this->parent()) parent->moveToTop(this);
   glowOn_ = true;
+  model_->armature->display()->setOutline(glowColor_, GLOW_WIDTH, 0.85);
 }
 
 void UnitView::deselectUnit(bool temporarily) {
   if (!temporarily) selectedUnit = false;
   glowOn_ = false;
+  model_->armature->display()->clearOutline();
   controller_->cancelTouch();
 }
 
@@ -216,7 +223,7 @@ void UnitView::detectFall() {
 void UnitView::fidget() {
   if (++movementCounter_ < movementTrigger_) return;
   if (model_->animation == "static" || model_->armature->currentAnimation() == "static") model_->animate("move");
-  movementTrigger_ = 600 + static_cast<int>(Utilities::randomRange(0, 600));
+  movementTrigger_ = 600 + Numbers::toInt32(Utilities::randomRange(0, 600));
   movementCounter_ = 0;
 }
 
@@ -279,7 +286,8 @@ void UnitView::update(engine::Event&) {
   }
   if (takeFlag(model_->shootProjectile)) spawnShot();
   if (takeFlag(model_->enemyShooting)) {
-    if (model_->enemyTargetingPhase == 1) {
+    // A unit killed during its wait neither readies nor fires.
+    if (model_->enemyTargetingPhase == 1 && alive()) {
       model_->enemyInShootingPhase = true;
       controller_->enemyReadyAim();
     } else if (model_->enemyTargetingPhase == 2 && alive()) {

@@ -62,6 +62,7 @@ public:
 
   const std::shared_ptr<UnitModel>& model() const { return model_; }
   // The aim overlay while shown.
+  bool glowing() const { return glowOn_; }
   AimView* aimView() const { return aimShown_ ? aimView_.get() : nullptr; }
   HealthBarView* healthBarView() const { return healthBarShown_ ? healthBarView_.get() : nullptr; }
   // A point of the unit's own pixels in its parent's (scene) coordinates.
@@ -106,6 +107,8 @@ private:
   int movementTrigger_ = 600;
   double previousBodyAngle_ = 0;
   bool glowOn_ = false;
+  std::uint32_t glowColor_ = 0xFFFF00;
+  static constexpr double GLOW_WIDTH = 3;
   engine::ListenerId touchListener_ = 0, frameListener_ = 0, modelListener_ = 0;
 };
 

@@ -309,3 +309,48 @@ TEST(BattleFlow, LeavingMidTurnFiresNothingIntoTheFreedBattle) {
   EXPECT_EQ(GameModel::world, nullptr);
   h.frames(600);  // any late timer or tween would fire into freed memory here
 }
+
+TEST(BattleFlow, DragsUnderTheThresholdsLeaveTheCameraAndLongerOnesPan) {
+  BattleHarness h;
+  startFirstBattle(h);
+  auto* camera = BattleHarness::view()->camera.get();
+  h.frames(60);
+  const auto before = camera->positionDestination();
+  const engine::Point sky{360, 120};
+  h.touch(1, "began", sky);
+  h.frames(1);
+  for (double dx : {4.0, 8.0, 12.0, 14.0}) {
+    h.touch(1, "moved", {sky.x + dx, sky.y});
+    h.frames(1);
+  }
+  EXPECT_EQ(camera->positionDestination().x, before.x);
+  EXPECT_EQ(camera->positionDestination().y, before.y);
+  // The move that crosses the line pans by its own step; the way before it is lost.
+  h.touch(1, "moved", {sky.x + 20, sky.y});
+  h.frames(1);
+  double panned = camera->positionDestination().x;
+  EXPECT_NE(panned, before.x);
+  h.touch(1, "ended", {sky.x + 20, sky.y});
+  h.frames(1);
+}
+
+TEST(BattleFlow, TheMouseWheelZoomsLikeAPinch) {
+  BattleHarness h;
+  startFirstBattle(h);
+  auto* camera = BattleHarness::view()->camera.get();
+  EXPECT_DOUBLE_EQ(camera->cameraScale(), Camera::ZOOM_OUT_SCALE);
+  for (int notch = 0; notch < 5; ++notch) {
+    h.engine->touches().enqueueWheel(360, 200, 1);
+    h.frames(1);
+  }
+  EXPECT_TRUE(camera->zooming);
+  EXPECT_GT(camera->cameraScale(), Camera::ZOOM_OUT_SCALE);
+  const double zoomed = camera->cameraScale();
+  h.frames(30);  // the wheel rests: the pinch ends
+  EXPECT_FALSE(camera->zooming);
+  for (int notch = 0; notch < 5; ++notch) {
+    h.engine->touches().enqueueWheel(360, 200, -1);
+    h.frames(1);
+  }
+  EXPECT_LT(camera->cameraScale(), zoomed);
+}

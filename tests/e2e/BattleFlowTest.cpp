@@ -354,3 +354,27 @@ TEST(BattleFlow, TheMouseWheelZoomsLikeAPinch) {
   }
   EXPECT_LT(camera->cameraScale(), zoomed);
 }
+
+TEST(BattleFlow, TheAppInTheBackgroundHoldsTheTurnTimers) {
+  BattleHarness h;
+  startFirstBattle(h);
+  m().projectileFired(false);
+  auto send = [&h](const char* type) {
+    engine::Event event(type);
+    h.engine->runtime().dispatchEvent(event);
+  };
+  send(engine::EventType::DEACTIVATE);
+  EXPECT_TRUE(m().gamePaused());
+  EXPECT_FALSE(m().alreadyPaused());
+  EXPECT_FALSE(m().forwardTimer->running());
+  send(engine::EventType::ACTIVATE);
+  EXPECT_FALSE(m().gamePaused());
+  EXPECT_TRUE(m().forwardTimer->running());
+
+  // Paused by a window before it went away, it stays paused on its return.
+  m().openPause();
+  send(engine::EventType::DEACTIVATE);
+  EXPECT_TRUE(m().alreadyPaused());
+  send(engine::EventType::ACTIVATE);
+  EXPECT_TRUE(m().gamePaused());
+}

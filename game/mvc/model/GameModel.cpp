@@ -175,6 +175,8 @@ GameModel::GameModel() {
   levelUpTimer->addEventListener(engine::EventType::TIMER, [this](engine::Event&) { onLevelUpTimer(); }, this);
   nextBattleTimer->addEventListener(engine::EventType::TIMER, [this](engine::Event&) { onNextBattleTimer(); },
                                     this);
+  // The app going to the background pauses through the setter, so that the timers stop too.
+  pause_.setPaused = [this](bool paused) { setGamePaused(paused); };
   Game::battle = &pause_;
 }
 

@@ -37,20 +37,23 @@ engine::Point Camera::cameraSize() const {
   return {static_cast<double>(Quorrin::stageFullW), static_cast<double>(Quorrin::stageFullH)};
 }
 
-engine::Point Camera::layerPosition() const { return {layer_->x(), layer_->y()}; }
+engine::Point Camera::layerPosition() const { return layer_ ? engine::Point{layer_->x(), layer_->y()} : engine::Point{}; }
 
 engine::Point Camera::cameraPosition() const {
   auto size = cameraSize();
+  if (!layer_) return {size.x / 2, size.y / 2};
   return {size.x / 2 - layer_->x(), size.y / 2 - layer_->y()};
 }
 
 void Camera::setCameraPosition(engine::Point scaled) {
+  if (!layer_) return;
   auto size = cameraSize();
   layer_->setPosition(size.x / 2 - scaled.x, size.y / 2 - scaled.y);
   positionDestination_ = layerPosition();
 }
 
 void Camera::setCameraScale(double value) {
+  if (!layer_) return;
   scale_ = value;
   layer_->setScale(value);
   scaleDestination_ = value;
@@ -61,6 +64,7 @@ void Camera::setCameraScale(double value) {
 }
 
 Camera::Area Camera::area() const {
+  if (area_) return *area_;
   Area a;
   if (auto* model = GameModel::instance) {
     a.startX = model->battleAreaStartPosX;
@@ -161,6 +165,8 @@ engine::Point Camera::restrictToBorders(engine::Point& destination) const {
 }
 
 void Camera::update(double passedTime) {
+  // A disposed camera has let go of its layer; a late call moves nothing.
+  if (!layer_) return;
   if (busy_) {
     if (glideT_ >= 1) {
       positionDestination_ = glideEnd_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/display/DisplayObject.h"
@@ -59,6 +60,8 @@ public:
   void stopZooming();
   void zoom(double zoomFactor);
   engine::Point restrictToBorders(engine::Point& destination) const;
+  // Keeps the view in this area in place of the running battle's (a camera outside a battle).
+  void setArea(const Area& area) { area_ = area; }
   void setTopBorder(double value) { topBorder_ = value; bordersSet_ = true; }
   void setBottomBorder(double value) { bottomBorder_ = value; bordersSet_ = true; }
   void update(double passedTime);
@@ -95,6 +98,7 @@ private:
   bool hasZoomPoint_ = false;
   engine::Point zoomPoint_;
 
+  std::optional<Area> area_;
   bool bordersSet_ = false;
   double topBorder_ = 0, bottomBorder_ = 0;
 

@@ -206,15 +206,16 @@ void Assets::finishBattleChain() {
     std::string name = GameData::selectedLevel + " Fort" + std::to_string(n);
     auto bytes = gameAssets->getByteArray(name);
     if (!bytes) throw AssetError("game group: fort file \"" + name + "\" is missing");
-    std::string text;
-    try {
-      text = engine::Inflate::zlib(bytes->data(), bytes->size(), "fort file \"" + name + "\"");
-    } catch (const std::runtime_error& e) {
-      throw AssetError(std::string("game group: ") + e.what());
-    }
+    // A damaged fort file leaves that fort empty; the rest of the area is still playable.
     auto doc = std::make_shared<pugi::xml_document>();
-    pugi::xml_parse_result parsed = doc->load_buffer(text.data(), text.size());
-    if (!parsed) throw AssetError("fort file \"" + name + "\" is not valid XML: " + parsed.description());
+    try {
+      std::string text = engine::Inflate::zlib(bytes->data(), bytes->size(), "fort file \"" + name + "\"");
+      pugi::xml_parse_result parsed = doc->load_buffer(text.data(), text.size());
+      if (!parsed) throw AssetError(std::string("not valid XML: ") + parsed.description());
+    } catch (const std::runtime_error& error) {
+      FileLogger::log("fort file \"" + name + "\" cannot be read (" + error.what() + "): the fort stands empty");
+      doc = std::make_shared<pugi::xml_document>();
+    }
     forts.push_back(std::move(doc));
   }
   dispatchEventWith(GAME_COMPLETE);

@@ -240,7 +240,7 @@ void Game::deactivate() {
       battle->alreadyPaused = true;
     } else {
       battle->alreadyPaused = false;
-      battle->gamePaused = true;
+      battle->pause(true);
     }
   }
   if (auto* e = engine::Engine::current()) e->stop();
@@ -250,7 +250,7 @@ void Game::activate() {
   if (GameData::music) MBG::toggleMute();
   if (GameData::effects) MSFX::toggleMute();
   if (auto* e = engine::Engine::current()) e->start();
-  if (battle && !battle->alreadyPaused) battle->gamePaused = false;
+  if (battle && !battle->alreadyPaused) battle->pause(false);
   if (clickedFacebookLike) {
     clickedFacebookLike = false;
     if (rewardFacebookLike) rewardFacebookLike();

@@ -27,6 +27,15 @@ struct StateTriple {
 struct BattlePause {
   bool gamePaused = false;
   bool alreadyPaused = false;
+  // Pauses or resumes the battle with its timers; the flag alone when unset.
+  std::function<void(bool)> setPaused;
+  void pause(bool paused) {
+    if (setPaused) {
+      setPaused(paused);
+    } else {
+      gamePaused = paused;
+    }
+  }
 };
 
 // The root object: start-up, the display layers, the switch between the menu and

@@ -4,8 +4,14 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
+#include <pugixml.hpp>
+
 #include "engine/physics/PhysicsWorld.h"
+#include "game/environment/WorldGenerator.h"
 #include "game/generic/Pool.h"
+#include "game/main/Assets.h"
+#include "game/utils/FileLogger.h"
 #include "game/mvc/model/UnitModel.h"
 #include "game/mvc/view/BlockView.h"
 #include "game/mvc/view/UnitView.h"
@@ -106,4 +112,52 @@ TEST(BattleEntry, WhilePausedNothingOfTheLoopRuns) {
   m->setGamePaused(false);
   h.frames(1);
   EXPECT_EQ(view->framesRun(), before + 1);
+}
+
+TEST(BattleEntry, AShortOrOddFortPlacesWhatItCanAndSaysWhatItSkipped) {
+  BattleHarness h;
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  auto* m = BattleHarness::model();
+  ASSERT_GE(GameData::grassLandEnemies[1].size(), 2u);
+  auto fort = std::make_shared<pugi::xml_document>();
+  fort->load_string(
+      "<fort><object><type>WOOD</type><x>0</x><y>-0.5</y></object>"
+      "<object><type>BOGUS</type><x>1</x><y>-0.5</y></object>"
+      "<object><type>UNIT</type><x>2</x><y>-1</y></object></fort>");
+  Assets::forts[1] = fort;
+  auto blocksBefore = m->blocks.size();
+  m->placeFort();
+  m->spawnEnemies();
+  EXPECT_EQ(m->blocks.size(), blocksBefore + 1);
+  ASSERT_EQ(m->enemyUnits.size(), 1u);
+  EXPECT_EQ(m->enemyUnitsLength, 1);
+  const auto& log = FileLogger::logString();
+  EXPECT_NE(log.find("\"BOGUS\""), std::string::npos);
+  EXPECT_NE(log.find("no place for enemy 1"), std::string::npos);
+
+  // An empty document (what a damaged file leaves) places nothing and spawns nobody.
+  Assets::forts[2] = std::make_shared<pugi::xml_document>();
+  blocksBefore = m->blocks.size();
+  m->placeFort();
+  m->spawnEnemies();
+  EXPECT_EQ(m->blocks.size(), blocksBefore);
+  EXPECT_TRUE(m->enemyUnits.empty());
+  h.frames(5);
+}
+
+TEST(BattleEntry, GroundQueriesClampToTheMapAndNoLivingUnitIsNoTarget) {
+  BattleHarness h;
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  auto* m = BattleHarness::model();
+  EXPECT_EQ(m->getGroundHeight(-5000), m->getGroundHeight(0));
+  const auto last = static_cast<std::int32_t>((m->worldGenerator->heightMap.size() - 1) * 30);
+  EXPECT_EQ(m->getGroundHeight(last + 100000), m->getGroundHeight(last));
+  EXPECT_TRUE(std::isfinite(m->getGroundAngle(last + 100000)));
+  EXPECT_TRUE(std::isfinite(m->getGroundAngle(-5000)));
+
+  EXPECT_EQ(m->getTargetUnit(), m->friendlyUnits[0]);
+  m->friendlyUnits[0]->model()->kill();
+  EXPECT_EQ(m->getTargetUnit(), nullptr);
 }

@@ -35,8 +35,20 @@ public:
     auto* area = dynamic_cast<quorrin::AreaView*>(menu()->subView().get());
     if (!area) return false;
     if (woods) {
-      drag(centreOf(*area->levelSprites()[0]->getChildByName("cover")), -300, 6);
+      // The film moves by screen pixels: a drag of the same share of the screen on every size.
+      // As the mouse, so that a real window's pointer is not taken for a second finger.
+      const engine::Point from = centreOf(*area->levelSprites()[0]->getChildByName("cover"));
+      const double dx = -300 * quorrin::Quorrin::scaleFactor.x;
+      touch(engine::TouchProcessor::MOUSE_ID, "began", from);
+      frames(1);
+      for (int i = 1; i <= 6; ++i) {
+        touch(engine::TouchProcessor::MOUSE_ID, "moved", {from.x + dx * i / 6, from.y});
+        frames(1);
+      }
+      touch(engine::TouchProcessor::MOUSE_ID, "ended", {from.x + dx, from.y});
+      frames(1);
       frames(180);
+      if (quorrin::GameData::selectedLevel != "Woods") return false;
     }
     tap(*area->attackButton());
     return runUntil([] { return quorrin::Game::currentState == quorrin::Game::GAME_STATE && view() != nullptr; },

@@ -4,19 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <box2d/box2d.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 #include <string>
 
 #include "engine/files/PngEncoder.h"
+#include "engine/input/TouchProcessor.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "game/Quorrin.h"
-#include <box2d/box2d.h>
-
-#include "engine/physics/PhysicsWorld.h"
 #include "game/control/Camera.h"
 #include "game/generic/Pool.h"
 #include "game/generic/Trajectory.h"
@@ -72,6 +73,32 @@ TEST(BattlePictures, FirstBattleOfEachArea) {
       ASSERT_TRUE(h.runUntil([m] { return !m->unitsMoving; }, 1500));
       h.frames(90);
       shoot(h, folder, "battle-" + area + "-standing");
+
+      // The hero draws back and shoots; the camera takes up the shot.
+      auto* hero = m->friendlyUnits[0];
+      const engine::Point grip = h.centreOf(*hero);
+      h.touch(engine::TouchProcessor::MOUSE_ID, "began", grip);
+      h.frames(30);
+      const double reach = 110 * Quorrin::scaleFactor.x;
+      for (int step = 1; step <= 10; ++step) {
+        h.touch(engine::TouchProcessor::MOUSE_ID, "moved", {grip.x - reach * step / 10, grip.y + reach * 0.45 * step / 10});
+        h.frames(2);
+      }
+      h.frames(20);
+      h.touch(engine::TouchProcessor::MOUSE_ID, "ended", {grip.x - reach, grip.y + reach * 0.45});
+      h.runUntil([m] { return !m->projectiles.empty(); }, 120);
+      h.frames(45);
+      shoot(h, folder, "battle-" + area + "-shot");
+
+      // Zoomed in all the way with the wheel.
+      h.runUntil([m] { return m->heroTurn && !m->sleepingCheck; }, 1200);
+      h.frames(90);
+      for (int notch = 0; notch < 14; ++notch) {
+        h.engine->touches().enqueueWheel(Quorrin::stageFullW * 0.5, Quorrin::stageFullH * 0.4, 1);
+        h.frames(1);
+      }
+      h.frames(60);
+      shoot(h, folder, "battle-" + area + "-zoomed");
     }
   }
 }

@@ -192,6 +192,19 @@ TEST_F(AssetsTest, AMissingFortStopsTheGameWithItsName) {
   }
 }
 
+TEST_F(AssetsTest, ADamagedFortStandsEmptyAndIsNamedInTheLog) {
+  writeBytes(root / "Assets/Game/Forts/GrassLand Fort3.bin", "not a zlib stream");
+  assets = std::make_shared<Assets>();
+  listen({Assets::GAME_COMPLETE});
+  assets->loadGameAssets();
+  for (int i = 0; i < 600 && events.empty(); ++i) frames(1);
+  ASSERT_EQ(events, std::vector<std::string>{Assets::GAME_COMPLETE});
+  ASSERT_EQ(Assets::forts.size(), 20u);
+  EXPECT_FALSE(Assets::forts[2]->document_element());
+  EXPECT_EQ(Assets::forts[3]->child("fort").attribute("n").as_int(), 4);
+  EXPECT_NE(FileLogger::logString().find("\"GrassLand Fort3\""), std::string::npos);
+}
+
 TEST_F(AssetsTest, RestoreWaitNeedsEveryGroupOfTheScreenEachTime) {
   assets = std::make_shared<Assets>();
   assets->loadCommonAssets();

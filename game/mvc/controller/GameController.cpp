@@ -111,6 +111,9 @@ void GameController::keyPressed(engine::Event& event) {
   auto* key = dynamic_cast<engine::KeyboardEvent*>(&event);
   if (!key || key->keyCode() != engine::Keyboard::BACK) return;
   event.preventDefault();
+  // Until the fade-in has begun the screen is still covered and nothing of the battle is usable.
+  auto* view = GameView::instance;
+  if (!view || view->loading >= 0) return;
   model_->backKeyPushed();
 }
 

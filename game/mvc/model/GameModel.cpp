@@ -86,6 +86,15 @@ double borderHeight() {
 
 bool asleep(b2Body* body) { return body == nullptr || !body->IsAwake(); }
 
+// Whether the block materials hold a type; a fort naming another is skipped, not fatal.
+bool knownBlockType(const std::string& type) {
+  if (!Assets::blocksList) return false;
+  for (auto block : Assets::blocksList->document_element().children("block")) {
+    if (type == block.child("type").text().as_string()) return true;
+  }
+  return false;
+}
+
 // Takes `count` objects of one key, made first and put back together so that each is new.
 template <class Make>
 void fillKey(Make make, int count) {
@@ -166,6 +175,8 @@ GameModel::GameModel() {
   levelUpTimer->addEventListener(engine::EventType::TIMER, [this](engine::Event&) { onLevelUpTimer(); }, this);
   nextBattleTimer->addEventListener(engine::EventType::TIMER, [this](engine::Event&) { onNextBattleTimer(); },
                                     this);
+  // The app going to the background pauses through the setter, so that the timers stop too.
+  pause_.setPaused = [this](bool paused) { setGamePaused(paused); };
   Game::battle = &pause_;
 }
 
@@ -263,7 +274,9 @@ void GameModel::placeFort() {
       enemyPositions.insert(enemyPositions.begin(), {point.x, point.y});
       continue;
     }
-    auto* block = dynamic_cast<BlockView*>(Pool::instance->getObject(Pool::CATEGORY_BLOCK, type));
+    auto* block = knownBlockType(type)
+                      ? dynamic_cast<BlockView*>(Pool::instance->getObject(Pool::CATEGORY_BLOCK, type))
+                      : nullptr;
     if (!block) {
       FileLogger::log("Unknown block type \"" + type + "\" in fort " + std::to_string(index + 1) + ": skipped");
       continue;
@@ -517,7 +530,9 @@ void GameModel::nextTurn() {
       auto count = static_cast<std::int32_t>(friendlyUnits.size());
       std::int32_t previous = selectedFriendlyUnitIdx;
       std::int32_t chosen = -1;
-      for (std::int32_t step = 1; step <= count; ++step) {
+      // The unit that just shot is not looked at again: when nobody after it is left to shoot,
+      // the cycle starts over from the front.
+      for (std::int32_t step = 1; step < count; ++step) {
         std::int32_t i = (previous + step) % count;
         UnitView* unit = friendlyUnits[static_cast<std::size_t>(i)];
         if (unit->alive() && unit->active()) {

@@ -77,6 +77,10 @@ public:
   void setCharactersTouchable(bool flag);
   void setCharactersActive(bool flag);
 
+  // Progression: one won battle counted; a level gained (its points only when `onlyPoints`).
+  void leveling();
+  void nextLevel(bool onlyPoints = false);
+
   // Windows, sound, coins.
   void openPause();
   void closePause();
@@ -203,8 +207,6 @@ private:
   static bool anyAlive(const std::vector<UnitView*>& units);
   void moveCameraTo(UnitView* unit);
   void nextTurn();
-  void leveling();
-  void nextLevel(bool onlyPoints = false);
   void saveAreaInfo();
   void areaComplete(bool victory);
   void renderGround();

@@ -60,6 +60,8 @@ public:
   std::string followingProjectileDirection;
   engine::Point screenCenter;
 
+  GameController* controller() const { return controller_.get(); }
+
   // Frames the loop has run (unpaused); for tests and benchmarks.
   long framesRun() const { return framesRun_; }
 

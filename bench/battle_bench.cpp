@@ -25,7 +25,7 @@
 #include "game/mvc/view/BlockView.h"
 #include "game/mvc/view/GameView.h"
 #include "game/mvc/view/UnitView.h"
-#include "tests/support/GameStatics.h"
+#include "game/main/Statics.h"
 
 using namespace quorrin;
 namespace fs = std::filesystem;
@@ -52,7 +52,7 @@ struct Battle {
 
   Battle() {
     fs::remove_all(home);
-    gamestatics::resetGameStatics();
+    quorrin::Statics::reset();
     GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
     Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
     engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
@@ -96,7 +96,7 @@ struct Battle {
 
   ~Battle() {
     app.reset();
-    gamestatics::resetGameStatics();
+    quorrin::Statics::reset();
     engine::AudioBackend::setCurrent(nullptr);
     engine.reset();
     fs::remove_all(home);

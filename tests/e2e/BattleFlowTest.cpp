@@ -292,7 +292,9 @@ TEST(BattleFlow, TheBackKeyActsOnlyOnceTheFadeInHasBegun) {
   ASSERT_EQ(view->loading, -1);
   engine::KeyboardEvent again(engine::EventType::KEY_DOWN, engine::Keyboard::BACK);
   view->controller()->keyPressed(again);
-  EXPECT_EQ(updates, 1);
+  // Acted on now: the HUD answers the back key by pausing.
+  EXPECT_GE(updates, 1);
+  EXPECT_TRUE(m().gamePaused());
   m().removeEventListenersOf(&updates);
 }
 

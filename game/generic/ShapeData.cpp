@@ -1,5 +1,7 @@
 #include "game/generic/ShapeData.h"
 
+#include <box2d/b2_polygon_shape.h>
+
 #include <initializer_list>
 
 #include "engine/render/Texture.h"
@@ -62,6 +64,24 @@ void ShapeData::reset() {
   arrowData.clear();
   crossbowArrowData.clear();
   triangleBlockData.clear();
+}
+
+b2FixtureDef ShapeData::fixture(const b2FixtureDef& material, const b2Shape& shape) {
+  b2FixtureDef made = material;
+  made.shape = &shape;
+  return made;
+}
+
+void ShapeData::addFixtures(b2Body& body, const Shape& outline, const b2FixtureDef& material) {
+  std::vector<b2Vec2> points;
+  for (const auto& polygon : outline) {
+    points.clear();
+    for (const auto& p : polygon) points.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+    b2PolygonShape shape;
+    shape.Set(points.data(), static_cast<int>(points.size()));
+    b2FixtureDef made = fixture(material, shape);
+    body.CreateFixture(&made);
+  }
 }
 
 }  // namespace quorrin

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+
 #include "engine/geom/Geom.h"
 
 namespace quorrin {
@@ -33,6 +36,11 @@ public:
 
   // Empties the tables (end of a battle, tests).
   static void reset();
+
+  // A fixture made from `material` (density, restitution, friction, filter) for `shape`.
+  static b2FixtureDef fixture(const b2FixtureDef& material, const b2Shape& shape);
+  // One fixture of `material` per polygon of `outline`.
+  static void addFixtures(b2Body& body, const Shape& outline, const b2FixtureDef& material);
 };
 
 }  // namespace quorrin

@@ -26,18 +26,6 @@
 using namespace quorrin;
 using battletest::BattleHarness;
 
-namespace {
-
-void shoot(BattleHarness& h, const std::string& folder, const std::string& name) {
-  h.frames(1);
-  engine::Bitmap picture;
-  ASSERT_TRUE(h.engine->backend()->readPixels(picture)) << name;
-  const std::string size = std::to_string(Quorrin::stageFullW) + "x" + std::to_string(Quorrin::stageFullH);
-  engine::PngEncoder::writeFile(picture, folder + "/" + size + "-" + name + ".png");
-}
-
-}  // namespace
-
 TEST(AbilityPictures, WindowsOverABattle) {
   const char* folder = std::getenv("QUORRIN_SCREENS");
   if (!folder || !*folder) GTEST_SKIP() << "set QUORRIN_SCREENS to a folder to write the pictures";
@@ -68,12 +56,12 @@ TEST(AbilityPictures, WindowsOverABattle) {
     h.frames(30);
     h.tapAt({w * 0.7, hgt * 0.5});
     h.frames(5);
-    shoot(h, folder, "ability-target");
+    h.writePicture(folder, "ability-target");
     h.tap(*cast->acceptButton());
     cast->removeFromParent();
     // The volley comes down from far above: shown as it reaches the target's height.
     h.frames(62);
-    shoot(h, folder, "barrage-volley");
+    h.writePicture(folder, "barrage-volley");
     ASSERT_TRUE(h.runUntil([m] { return !m->usingAbility && m->heroTurn && !m->sleepingCheck; }, 3000));
 
     // The ability power window, with too few coins for the amount.
@@ -84,11 +72,11 @@ TEST(AbilityPictures, WindowsOverABattle) {
     h.frames(20);
     for (int i = 0; i < 12; ++i) h.tap(*power->upArrow());
     h.frames(10);
-    shoot(h, folder, "ability-power");
+    h.writePicture(folder, "ability-power");
     h.tap(*power->getCoinsButton());
     ASSERT_TRUE(h.runUntil([&] { return power->shop() && power->shop()->drawn(); }, 600));
     h.frames(40);
-    shoot(h, folder, "ability-power-shop");
+    h.writePicture(folder, "ability-power-shop");
     power->removeFromParent();
 
     // A victory with fireworks, and its share picture.
@@ -99,7 +87,7 @@ TEST(AbilityPictures, WindowsOverABattle) {
     auto complete = std::make_shared<AreaCompleteView>(controller, model);
     view->UILayer->addChild(complete);
     h.frames(90);
-    shoot(h, folder, "area-complete-victory");
+    h.writePicture(folder, "area-complete-victory");
     auto picture = complete->buildSharePicture();
     const auto& bg = picture->getChildAt(0);
     engine::Bitmap share = engine::DisplayCapture::draw(*picture, static_cast<int>(bg->width()),

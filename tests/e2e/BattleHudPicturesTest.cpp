@@ -23,14 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void shoot(BattleHarness& h, const std::string& folder, const std::string& name) {
-  h.frames(1);
-  engine::Bitmap picture;
-  ASSERT_TRUE(h.engine->backend()->readPixels(picture)) << name;
-  const std::string size = std::to_string(Quorrin::stageFullW) + "x" + std::to_string(Quorrin::stageFullH);
-  engine::PngEncoder::writeFile(picture, folder + "/" + size + "-hud-" + name + ".png");
-}
-
 void recordForPictures(const fs::path& home) {
   GameData::reset();
   GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
@@ -58,7 +50,7 @@ TEST(BattleHudPictures, HudAndPauseWindows) {
         [m] { return !m->unitsMoving && m->heroTurn && BattleHarness::view()->loading < 0; }, 2000));
     h.frames(60);
     GameUIView& ui = *BattleHarness::view()->ui;
-    shoot(h, folder, "player-turn");
+    h.writePicture(folder, std::string("hud-") + "player-turn");
 
     // Rage cast: its cover runs a few steps down.
     ui.castingAbilityIndex = 0;
@@ -74,25 +66,25 @@ TEST(BattleHudPictures, HudAndPauseWindows) {
     m->showForwardButton = true;
     m->updateView();
     h.frames(40);
-    shoot(h, folder, "cooldown");
+    h.writePicture(folder, std::string("hud-") + "cooldown");
 
     m->showLevelUp = true;
     m->showUpgradeBtn = m->upgradeBtnGlowing = m->upgradeBtnGlow = true;
     m->updateView();
     h.frames(50);
-    shoot(h, folder, "level-up");
+    h.writePicture(folder, std::string("hud-") + "level-up");
     h.frames(150);
 
     h.backKey();
     h.frames(30);
-    shoot(h, folder, "pause");
+    h.writePicture(folder, std::string("hud-") + "pause");
     auto* pause = dynamic_cast<PauseView*>(ui.view());
     ASSERT_NE(pause, nullptr);
     h.tap(*pause->restartButton(), 20);
-    shoot(h, folder, "restart");
+    h.writePicture(folder, std::string("hud-") + "restart");
     h.backKey();
     h.frames(20);
     h.tap(*pause->stopButton(), 20);
-    shoot(h, folder, "leave");
+    h.writePicture(folder, std::string("hud-") + "leave");
   }
 }

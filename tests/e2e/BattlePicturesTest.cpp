@@ -34,14 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void shoot(BattleHarness& h, const std::string& folder, const std::string& name) {
-  h.frames(1);
-  engine::Bitmap picture;
-  ASSERT_TRUE(h.engine->backend()->readPixels(picture)) << name;
-  const std::string size = std::to_string(Quorrin::stageFullW) + "x" + std::to_string(Quorrin::stageFullH);
-  engine::PngEncoder::writeFile(picture, folder + "/" + size + "-" + name + ".png");
-}
-
 void recordForPictures(const fs::path& home) {
   GameData::reset();
   GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
@@ -68,11 +60,11 @@ TEST(BattlePictures, FirstBattleOfEachArea) {
       ASSERT_TRUE(h.waitForScene());
       const std::string area = woods ? "woods" : "grassland";
       h.frames(60);
-      shoot(h, folder, "battle-" + area + "-march");
+      h.writePicture(folder, "battle-" + area + "-march");
       auto* m = BattleHarness::model();
       ASSERT_TRUE(h.runUntil([m] { return !m->unitsMoving; }, 1500));
       h.frames(90);
-      shoot(h, folder, "battle-" + area + "-standing");
+      h.writePicture(folder, "battle-" + area + "-standing");
 
       // The hero draws back and shoots; the camera takes up the shot.
       auto* hero = m->friendlyUnits[0];
@@ -88,7 +80,7 @@ TEST(BattlePictures, FirstBattleOfEachArea) {
       h.touch(engine::TouchProcessor::MOUSE_ID, "ended", {grip.x - reach, grip.y + reach * 0.45});
       h.runUntil([m] { return !m->projectiles.empty(); }, 120);
       h.frames(45);
-      shoot(h, folder, "battle-" + area + "-shot");
+      h.writePicture(folder, "battle-" + area + "-shot");
 
       // Zoomed in all the way with the wheel.
       h.runUntil([m] { return m->heroTurn && !m->sleepingCheck; }, 1200);
@@ -98,7 +90,7 @@ TEST(BattlePictures, FirstBattleOfEachArea) {
         h.frames(1);
       }
       h.frames(60);
-      shoot(h, folder, "battle-" + area + "-zoomed");
+      h.writePicture(folder, "battle-" + area + "-zoomed");
     }
   }
 }
@@ -148,7 +140,7 @@ TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
     h.frames(1);
   }
   h.frames(10);
-  shoot(h, folder, "combat-aim");
+  h.writePicture(folder, "combat-aim");
   if (touched) {
     h.touch(1, "ended", to);
   } else {
@@ -158,7 +150,7 @@ TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
     hero->deselectUnit();
   }
   h.frames(25);
-  shoot(h, folder, "combat-shot-in-flight");
+  h.writePicture(folder, "combat-shot-in-flight");
   h.runUntil([m] { return !m->heroTurn; }, 1500);
   h.frames(30);
 
@@ -177,7 +169,7 @@ TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
   h.frames(30);
   keg->demolish();
   h.frames(12);
-  shoot(h, folder, "combat-keg-blast");
+  h.writePicture(folder, "combat-keg-blast");
 
   UnitView* enemy = nullptr;
   for (auto* e : m->enemyUnits)
@@ -186,5 +178,5 @@ TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
   h.frames(60);
   enemy->doDamage(nullptr, 900, 1, 0);  // 15 of 100: the bar stays up with its red part
   h.frames(18);
-  shoot(h, folder, "combat-health-bar-and-damage");
+  h.writePicture(folder, "combat-health-bar-and-damage");
 }

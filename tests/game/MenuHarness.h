@@ -18,6 +18,9 @@
 #include "engine/audio/SilentAudio.h"
 #include "engine/display/Button.h"
 #include "engine/display/Stage.h"
+#include "engine/files/PngEncoder.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/TouchProcessor.h"
 #include "engine/storage/LocalStorage.h"
@@ -160,6 +163,15 @@ public:
     frames(1);
   }
 
+  // Draws one more frame and writes it as "<folder>/<W>x<H>-<name>.png" (the picture tests).
+  void writePicture(const std::string& folder, const std::string& name) {
+    frames(1);
+    engine::Bitmap picture;
+    ASSERT_TRUE(engine->backend()->readPixels(picture)) << name;
+    const std::string size =
+        std::to_string(quorrin::Quorrin::stageFullW) + "x" + std::to_string(quorrin::Quorrin::stageFullH);
+    engine::PngEncoder::writeFile(picture, folder + "/" + size + "-" + name + ".png");
+  }
   // Queued for the next frame's input phase, as a device would deliver it.
   void touch(int id, const char* phase, engine::Point p) { engine->touches().enqueue(id, phase, p.x, p.y); }
 

@@ -76,27 +76,18 @@ void BlockModel::createBody(BlockView* view) {
   def.type = b2_dynamicBody;
   def.enabled = false;
   body = world.body(world.createBody(def, BODY_BLOCK, view));
-  auto add = [&](const b2Shape& shape) {
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.density = static_cast<float>(density);
-    fixture.restitution = static_cast<float>(restitution);
-    fixture.friction = static_cast<float>(friction);
-    fixture.filter = CollisionFilter::forKind(CollisionFilter::Kind::Block);
-    body->CreateFixture(&fixture);
-  };
+  b2FixtureDef material;
+  material.density = static_cast<float>(density);
+  material.restitution = static_cast<float>(restitution);
+  material.friction = static_cast<float>(friction);
+  material.filter = CollisionFilter::forKind(CollisionFilter::Kind::Block);
   if (isRamp()) {
-    for (const auto& polygon : ShapeData::triangleBlockData) {
-      std::vector<b2Vec2> points;
-      for (const auto& p : polygon) points.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
-      b2PolygonShape shape;
-      shape.Set(points.data(), static_cast<int>(points.size()));
-      add(shape);
-    }
+    ShapeData::addFixtures(*body, ShapeData::triangleBlockData, material);
   } else {
     b2PolygonShape box;
     box.SetAsBox(1.0f / 30.0f, 1.0f / 30.0f);
-    add(box);
+    b2FixtureDef made = ShapeData::fixture(material, box);
+    body->CreateFixture(&made);
   }
 }
 

@@ -62,28 +62,19 @@ void ProjectileModel::createBody(ProjectileView* view, double density, double bo
   if (level >= 2 && level <= 3) def.angularDamping = 1;
   if (level >= 4) def.angularDamping = 4;
   body = world.body(world.createBody(def, BODY_PROJECTILE, view));
-  auto add = [&](const b2Shape& shape) {
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.density = static_cast<float>(density);
-    fixture.restitution = static_cast<float>(bounce);
-    fixture.friction = static_cast<float>(friction);
-    fixture.filter = CollisionFilter::forKind(CollisionFilter::Kind::HeroProjectile);
-    body->CreateFixture(&fixture);
-  };
+  b2FixtureDef material;
+  material.density = static_cast<float>(density);
+  material.restitution = static_cast<float>(bounce);
+  material.friction = static_cast<float>(friction);
+  material.filter = CollisionFilter::forKind(CollisionFilter::Kind::HeroProjectile);
   if (level <= 3) {
     const auto& table = level == 1 ? ShapeData::rockData : level == 2 ? ShapeData::arrowData : ShapeData::crossbowArrowData;
-    for (const auto& polygon : table) {
-      std::vector<b2Vec2> points;
-      for (const auto& p : polygon) points.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
-      b2PolygonShape shape;
-      shape.Set(points.data(), static_cast<int>(points.size()));
-      add(shape);
-    }
+    ShapeData::addFixtures(*body, table, material);
   } else {
     b2CircleShape circle;
     circle.m_radius = static_cast<float>(asset->width() / 2 / 30.0);
-    add(circle);
+    b2FixtureDef made = ShapeData::fixture(material, circle);
+    body->CreateFixture(&made);
   }
 }
 

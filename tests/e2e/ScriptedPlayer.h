@@ -54,6 +54,13 @@ public:
     return done();
   }
 
+  // A finger down and up on the object's centre, then `idleFrames` frames.
+  void tap(const engine::DisplayObject& object, int idleFrames = 0) {
+    tapAt(BattleHarness::centreOf(object));
+    idle(idleFrames);
+  }
+  void idle(int n) { frame(n); }
+
   long frames() const { return frames_; }
   int shots() const { return shots_; }
   int misfires() const { return misfires_; }

@@ -105,12 +105,11 @@ TEST_F(ScriptedRun, WinsTheFirstThreeBattlesOfGrassLandAndLeavesWithTheRecordSav
   ASSERT_TRUE(
       player.waitUntil([] { return dynamic_cast<PauseView*>(BattleHarness::view()->ui->view()); }, 60));
   auto* pause = dynamic_cast<PauseView*>(BattleHarness::view()->ui->view());
-  player.waitUntil([] { return false; }, 30);
-  h->tap(*pause->stopButton());
-  player.waitUntil([] { return false; }, 30);
+  player.idle(30);
+  player.tap(*pause->stopButton(), 30);
   auto* confirm = dynamic_cast<AreaConfirmView*>(pause->view());
   ASSERT_NE(confirm, nullptr);
-  h->tap(*confirm->confirmButton());
+  player.tap(*confirm->confirmButton());
   ASSERT_TRUE(player.waitUntil([] { return Game::currentState == Game::MAIN_STATE; }, 600));
 
   const auto record = saved();
@@ -128,19 +127,16 @@ TEST_F(ScriptedRun, AnArmyThatNeverHitsLosesTheAreaAndTheScoreIsSent) {
   ASSERT_TRUE(player.enterGrassLand());
   auto windowUp = [] { return BattleHarness::view()->ui->viewKind() == GameUIView::Window::AreaComplete; };
   ASSERT_TRUE(player.playUntil(windowUp, 30000))
-      << "hero health " << m().friendlyUnits[0]->model()->health << " alive " << m().friendlyUnits[0]->alive()
-      << " heroTurn " << m().heroTurn << " sleeping " << m().sleepingCheck << " moving " << m().unitsMoving
-      << " fwd " << m().showForwardButton << " paused " << m().gamePaused() << " enemy "
-      << m().selectedEnemyUnitIdx << " projectiles " << m().projectiles.size() << " fwdT "
-      << m().forwardTimer->running() << " autoT " << m().autoForwardTimer->running() << " nextT "
-      << m().nextTurnTimer->running() << " shots " << player.shots() << " misfires " << player.misfires()
-      << " presses " << player.forwardPresses() << " after " << player.frames() << " frames";
+      << "hero health " << m().friendlyUnits[0]->model()->health << ", heroTurn " << m().heroTurn
+      << ", settling " << m().sleepingCheck << ", paused " << m().gamePaused() << " after " << player.frames()
+      << " frames";
   EXPECT_FALSE(m().areaCompleted);
   EXPECT_EQ(m().totalBattlesWon, 0);
   EXPECT_FALSE(m().friendlyUnits[0]->alive());
   EXPECT_TRUE(m().gamePaused());
   ASSERT_EQ(scores.size(), 1u);
   EXPECT_EQ(scores[0], GameData::calculateScore());
+  EXPECT_EQ(saved()["savedCoins"], GameData::coins);
   RecordProperty("frames", static_cast<int>(player.frames()));
   RecordProperty("shots", player.shots());
 }

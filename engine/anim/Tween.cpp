@@ -127,19 +127,23 @@ Tween& Tween::setTransition(const std::string& name) {
 }
 
 Tween& Tween::setOnStart(Callback fn) {
-  onStart_ = std::move(fn);
+  onStart_.fn = std::move(fn);
+  ++onStart_.sets;
   return *this;
 }
 Tween& Tween::setOnUpdate(Callback fn) {
-  onUpdate_ = std::move(fn);
+  onUpdate_.fn = std::move(fn);
+  ++onUpdate_.sets;
   return *this;
 }
 Tween& Tween::setOnComplete(Callback fn) {
-  onComplete_ = std::move(fn);
+  onComplete_.fn = std::move(fn);
+  ++onComplete_.sets;
   return *this;
 }
 Tween& Tween::setOnRepeat(Callback fn) {
-  onRepeat_ = std::move(fn);
+  onRepeat_.fn = std::move(fn);
+  ++onRepeat_.sets;
   return *this;
 }
 
@@ -160,11 +164,15 @@ double Tween::getEndValue(const std::string& property) const {
   throw std::invalid_argument("Tween: the property \"" + property + "\" is not animated");
 }
 
-void Tween::run(const Callback& fn) {
-  // A copy: the callback may replace itself.
-  if (!fn) return;
-  Callback copy = fn;
-  copy();
+void Tween::run(Slot& slot) {
+  // Run from a local, as the callback may set its own slot again; moved, not copied, as a copy of a
+  // large capture allocates at every frame. It goes back unless its slot was set meanwhile.
+  if (!slot.fn) return;
+  const std::uint32_t sets = slot.sets;
+  Callback running = std::move(slot.fn);
+  slot.fn = nullptr;
+  running();
+  if (slot.sets == sets) slot.fn = std::move(running);
 }
 
 void Tween::applyValues() {

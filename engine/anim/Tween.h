@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -97,7 +98,12 @@ private:
   // Advances within one cycle; returns the time left over past the cycle's end.
   double advanceCycle(double seconds);
   void applyValues();
-  static void run(const Callback& fn);
+  // A callback with its count of settings, so that one run can tell whether it was set meanwhile.
+  struct Slot {
+    Callback fn;
+    std::uint32_t sets = 0;
+  };
+  static void run(Slot& slot);
 
   const void* targetId_ = nullptr;
   std::weak_ptr<const void> lifetime_;
@@ -115,7 +121,7 @@ private:
   int currentCycle_ = -1;
   bool reverse_ = false;
   bool complete_ = false;
-  Callback onStart_, onUpdate_, onComplete_, onRepeat_;
+  Slot onStart_, onUpdate_, onComplete_, onRepeat_;
 };
 
 }  // namespace engine

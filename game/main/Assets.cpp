@@ -260,51 +260,54 @@ void Assets::resetAll() {
 
 // --- lookups --------------------------------------------------------------------
 
-std::vector<Assets::Manager> Assets::searchOrder(bool forAtlas) {
-  std::vector<Manager> order{commonAssets};
+Assets::SearchOrder Assets::searchOrder(bool forAtlas) {
+  SearchOrder order;
+  order.push(commonAssets);
   if (Game::currentState == Game::MAIN_STATE) {
-    order.push_back(mainAssets);
+    order.push(mainAssets);
     switch (Game::currentView) {
-      case Game::AREA_VIEW: order.push_back(areaAssets); break;
-      case Game::HERO_VIEW: order.push_back(heroAssets); break;
-      case Game::ABILITIES_VIEW: order.push_back(abilitiesAssets); break;
-      case Game::UNITS_VIEW: order.push_back(unitsAssets); break;
-      case Game::BUY_VIEW: order.push_back(buyAssets); break;
+      case Game::AREA_VIEW: order.push(areaAssets); break;
+      case Game::HERO_VIEW: order.push(heroAssets); break;
+      case Game::ABILITIES_VIEW: order.push(abilitiesAssets); break;
+      case Game::UNITS_VIEW: order.push(unitsAssets); break;
+      case Game::BUY_VIEW: order.push(buyAssets); break;
       case Game::MORE_VIEW:
-        order.push_back(moreAssets);
-        if (!forAtlas) order.push_back(welcomeAssets);
+        order.push(moreAssets);
+        if (!forAtlas) order.push(welcomeAssets);
         break;
       case Game::WELCOME_VIEW:
-        if (!forAtlas) order.push_back(welcomeAssets);
+        if (!forAtlas) order.push(welcomeAssets);
         break;
       default: break;
     }
   } else {
-    order.insert(order.end(), {gameAssets, buyAssets, heroAssets});
+    order.push(gameAssets);
+    order.push(buyAssets);
+    order.push(heroAssets);
   }
   return order;
 }
 
 std::shared_ptr<engine::Texture> Assets::getTexture(const std::string& textureName) {
-  for (const Manager& m : searchOrder(false))
-    if (m)
-      if (auto t = m->getTexture(textureName)) return t;
+  for (const Manager* m : searchOrder(false))
+    if (*m)
+      if (auto t = (*m)->getTexture(textureName)) return t;
   return nullptr;
 }
 
 std::vector<std::shared_ptr<engine::Texture>> Assets::getTextures(const std::string& prefix) {
-  for (const Manager& m : searchOrder(true))
-    if (m) {
-      auto list = m->getTextures(prefix);
+  for (const Manager* m : searchOrder(true))
+    if (*m) {
+      auto list = (*m)->getTextures(prefix);
       if (!list.empty()) return list;
     }
   return {};
 }
 
 std::shared_ptr<engine::TextureAtlas> Assets::getTextureAtlas(const std::string& textureAtlasName) {
-  for (const Manager& m : searchOrder(true))
-    if (m)
-      if (auto a = m->getTextureAtlas(textureAtlasName)) return a;
+  for (const Manager* m : searchOrder(true))
+    if (*m)
+      if (auto a = (*m)->getTextureAtlas(textureAtlasName)) return a;
   return nullptr;
 }
 

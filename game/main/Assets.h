@@ -110,7 +110,15 @@ private:
   void finishBattleChain();
   void onTexturesRestored(Group group);
   bool restoredForCurrentScreen() const;
-  static std::vector<Manager> searchOrder(bool forAtlas);
+  // At most four managers, held in place: a look-up allocates nothing.
+  struct SearchOrder {
+    std::array<const Manager*, 4> managers{};
+    std::size_t size = 0;
+    void push(const Manager& m) { managers[size++] = &m; }
+    const Manager* const* begin() const { return managers.data(); }
+    const Manager* const* end() const { return managers.data() + size; }
+  };
+  static SearchOrder searchOrder(bool forAtlas);
 
   Manager loader_;
   std::array<bool, GROUP_COUNT> restored_{};

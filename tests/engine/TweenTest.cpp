@@ -237,3 +237,31 @@ TEST_F(TweenFixture, NamedPropertiesAndBadInput) {
   EXPECT_NEAR(target->width(), 40, 1e-9);
   EXPECT_EQ(target->alpha(), 0.5);
 }
+
+TEST_F(TweenFixture, ACallbackMaySetOrClearItselfAndOthersWhileItRuns) {
+  // A capture too large for std::function's small buffer, kept across frames.
+  std::vector<std::string> log;
+  const double a = 1, b = 2, c = 3;
+  auto tween = juggler.tween(target, 0.1, {{"x", 10}});
+  int updates = 0;
+  tween->setOnUpdate([&, a, b, c] {
+    if (++updates == 2) {
+      tween->setOnUpdate([&] { log.push_back("replaced"); });
+      tween->setOnComplete(nullptr);
+    }
+    log.push_back("large " + std::to_string(static_cast<int>(a + b + c)));
+  });
+  tween->setOnComplete([&] { log.push_back("complete"); });
+  advance(4);
+  EXPECT_EQ(log, (std::vector<std::string>{"large 6", "large 6", "replaced", "replaced"}));
+
+  auto once = juggler.tween(target, 0.1, {{"y", 10}});
+  int runs = 0;
+  once->setOnUpdate([&] {
+    ++runs;
+    once->setOnUpdate(nullptr);
+  });
+  advance(6);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(log.back(), "replaced");  // the cleared onComplete stayed cleared
+}

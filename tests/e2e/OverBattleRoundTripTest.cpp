@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/Quorrin.h"
 #include "game/generic/GameData.h"
 #include "game/mvc/view/AbilityPowerView.h"
 #include "game/mvc/view/AttributeUpgradeView.h"
@@ -52,6 +53,8 @@ TEST(OverBattleRoundTrip, HeroScreenAndShopReturnIntoTheBattleWithWhatWasSpentTh
   ASSERT_NE(hero, nullptr);
   ASSERT_TRUE(h.runUntil([hero] { return hero->backButton() != nullptr; }, 600));
   ms(300);
+  const engine::Rectangle back = hero->backButton()->getBounds(nullptr);
+  EXPECT_LE(back.y + back.height, Quorrin::stageFullH) << "the back button stays whole on the screen";
   h.tap(*hero->plusButton(0));
   ASSERT_NE(hero->window(), nullptr);
   ms(500);

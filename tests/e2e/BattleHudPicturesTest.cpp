@@ -1,5 +1,5 @@
-// Pictures of the HUD, the hero screen and the pause window over a battle for a person to look at. Skipped unless
-// QUORRIN_SCREENS names a folder; under xvfb-run it draws through the real SDL window.
+// Pictures of the HUD, the hero screen and the pause window over a battle for a person to look at. Skipped
+// unless QUORRIN_SCREENS names a folder; under xvfb-run it draws through the real SDL window.
 
 #include <gtest/gtest.h>
 

@@ -384,3 +384,28 @@ TEST_F(AbilityWindows, AbilityCastsCostCooldownAndEffects) {
 }
 
 }  // namespace
+
+namespace {
+
+// The background keeps its size on every screen; the texts on it must still sit on its panel.
+TEST(SharePicture, TextsSitOnThePanelOnABigScreen) {
+  BattleHarness h(1920, 1080);
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  auto model = BattleHarness::view()->model;
+  model->totalBattlesWon = 20;
+  model->demonsKilled = 87;
+  model->coinsLooted = 1240;
+  AreaCompleteView window(std::make_shared<GameController>(model), model);
+  auto picture = window.buildSharePicture();
+  const double bw = picture->getChildAt(0)->width(), bh = picture->getChildAt(0)->height();
+  for (int i = 1; i < picture->numChildren(); ++i) {
+    const engine::Rectangle r = picture->getChildAt(i)->getBounds(picture.get());
+    EXPECT_GE(r.x, 0.25 * bw);
+    EXPECT_LE(r.x + r.width, 0.75 * bw);
+    EXPECT_GE(r.y, 0.2 * bh);
+    EXPECT_LE(r.y + r.height, 0.76 * bh);
+  }
+}
+
+}  // namespace

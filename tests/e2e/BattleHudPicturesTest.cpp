@@ -1,5 +1,5 @@
-// Pictures of the HUD and the pause window over a battle for a person to look at. Skipped unless
-// QUORRIN_SCREENS names a folder; under xvfb-run it draws through the real SDL window.
+// Pictures of the HUD, the hero screen and the pause window over a battle for a person to look at. Skipped
+// unless QUORRIN_SCREENS names a folder; under xvfb-run it draws through the real SDL window.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "game/interfaces/WindowState.h"
 #include "game/mvc/view/AreaConfirmView.h"
 #include "game/mvc/view/GameUIView.h"
+#include "game/mvc/view/HeroView.h"
 #include "game/mvc/view/PauseView.h"
 #include "tests/e2e/BattleHarness.h"
 
@@ -74,6 +75,22 @@ TEST(BattleHudPictures, HudAndPauseWindows) {
     h.frames(50);
     h.writePicture(folder, std::string("hud-") + "level-up");
     h.frames(150);
+
+    // The hero screen over the paused battle, with a point to spend.
+    GameData::hero.points = 1;
+    h.tap(*ui.upgradeButton());
+    auto* hero = dynamic_cast<HeroView*>(ui.view());
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(h.runUntil([hero] { return hero->backButton() != nullptr; }, 600));
+    h.frames(30);
+    h.writePicture(folder, std::string("hud-") + "hero-screen");
+    h.tap(*hero->plusButton(1), 30);
+    h.writePicture(folder, std::string("hud-") + "hero-screen-window");
+    h.backKey();
+    h.frames(30);
+    h.backKey();
+    h.frames(30);
+    ASSERT_EQ(ui.view(), nullptr);
 
     h.backKey();
     h.frames(30);

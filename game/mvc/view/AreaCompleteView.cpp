@@ -247,13 +247,17 @@ std::shared_ptr<Sprite> AreaCompleteView::buildSharePicture() const {
   if (!texture) throw AssetError("texture \"ShareBG\" is missing (share background group)");
   auto background = picture->addChild(std::make_shared<Image>(texture));
   const double bw = background->width(), bh = background->height();
-  auto area = picture->addChild(
+  // The texts are sized for the screen, the background is not: they are scaled from the screen to it,
+  // so that they sit on its panel on every screen size.
+  auto texts = picture->addChild(std::make_shared<Sprite>());
+  texts->setScale(std::min(bw / Quorrin::stageFullW, bh / Quorrin::stageFullH));
+  texts->setPosition(Numbers::roundHalfUp(bw * 0.5), Numbers::roundHalfUp(bh * 0.28));
+  auto area = texts->addChild(
       MenuArt::label(GameData::selectedLevel, TextField::BITMAP_TITLE_FONT, 12, AREA_COLOR));
   area->align("center", "top");
-  area->place(bw * 0.5, bh * 0.28);
-  auto block = picture->addChild(rows());
-  block->setPosition(Numbers::roundHalfUp(bw * 0.5),
-                     Numbers::roundHalfUp(area->y() + area->height() + 15 * sy()));
+  area->place(0, 0);
+  auto block = texts->addChild(rows());
+  block->setPosition(0, Numbers::roundHalfUp(area->y() + area->height() + 15 * sy()));
   // Only what lies within the screen is drawn; the rest of the picture stays black.
   picture->setClipRect(engine::Rectangle{0, 0, std::min<double>(bw, Quorrin::stageFullW),
                                          std::min<double>(bh, Quorrin::stageFullH)});

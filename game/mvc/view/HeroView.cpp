@@ -97,7 +97,9 @@ void HeroView::draw() {
   if (overBattle_) {
     back_ = mainLayer_->addChild(MenuArt::button("Back"));
     back_->align("left", "top");
-    back_->place(20 * sx, block_->y() + blockH + 40 * sy);
+    // On wide screens the block stands low: the button stays whole on the screen.
+    const double lowest = H - barHeight - back_->height() - 10 * sy;
+    back_->place(20 * sx, std::min(block_->y() + blockH + 40 * sy, lowest));
     back_->addEventListener(
         engine::EventType::TRIGGERED, [this](engine::Event&) { closeOverTheBattle(true); }, this);
   }

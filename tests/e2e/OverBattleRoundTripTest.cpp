@@ -1,0 +1,117 @@
+// The hero screen and the shop opened over a real battle from its HUD, played through and closed: the
+// battle comes back where it was, with the point and the coins spent there showing in the HUD.
+
+#include <gtest/gtest.h>
+
+#include "game/Quorrin.h"
+#include "game/generic/GameData.h"
+#include "game/mvc/view/AbilityPowerView.h"
+#include "game/mvc/view/AttributeUpgradeView.h"
+#include "game/mvc/view/BuyView.h"
+#include "game/mvc/view/GameUIView.h"
+#include "game/mvc/view/HeroView.h"
+#include "game/mvc/view/PurchaseCompleteView.h"
+#include "game/utils/Utilities.h"
+#include "tests/e2e/BattleHarness.h"
+
+using namespace quorrin;
+using battletest::BattleHarness;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(OverBattleRoundTrip, HeroScreenAndShopReturnIntoTheBattleWithWhatWasSpentThere) {
+  BattleHarness h(1280, 720, [](const fs::path& home) {
+    GameData::reset();
+    GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+    GameData::hero.points = 1;
+    GameData::coins = 0;
+    ASSERT_TRUE(GameData::saveToDisk());
+    GameData::reset();
+  });
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  GameModel& m = *BattleHarness::model();
+  ASSERT_TRUE(h.runUntil([&m] { return !m.unitsMoving && m.heroTurn && m.enableAbilities; }, 3000));
+  GameUIView& ui = *BattleHarness::view()->ui;
+  auto ms = [&h](double t) { h.engine->runtime().advanceTime(t); };
+
+  // Where the battle stands: the player's turn, a unit chosen, the forward timer counting.
+  m.showUpgradeBtn = true;
+  m.forwardTimer->start();
+  m.updateView();
+  const std::int32_t unit = m.selectedFriendlyUnitIdx;
+  const std::int32_t strength = GameData::hero.strength;
+  ASSERT_TRUE(ui.upgradeButton()->visible());
+
+  // The hero screen: open over the paused battle, one point spent, closed by its back button.
+  h.tap(*ui.upgradeButton());
+  ASSERT_EQ(ui.viewKind(), GameUIView::Window::Hero);
+  EXPECT_TRUE(m.gamePaused());
+  EXPECT_FALSE(m.forwardTimer->running());
+  auto* hero = dynamic_cast<HeroView*>(ui.view());
+  ASSERT_NE(hero, nullptr);
+  ASSERT_TRUE(h.runUntil([hero] { return hero->backButton() != nullptr; }, 600));
+  ms(300);
+  const engine::Rectangle back = hero->backButton()->getBounds(nullptr);
+  EXPECT_LE(back.y + back.height, Quorrin::stageFullH) << "the back button stays whole on the screen";
+  h.tap(*hero->plusButton(0));
+  ASSERT_NE(hero->window(), nullptr);
+  ms(500);
+  h.tap(*hero->window()->acceptButton());
+  ms(500);
+  h.frames(2);
+  EXPECT_EQ(hero->window(), nullptr);
+  EXPECT_EQ(GameData::hero.points, 0);
+  EXPECT_EQ(GameData::hero.strength, strength + 1);
+  h.tap(*hero->backButton());
+  ms(300);
+  h.frames(2);
+  EXPECT_EQ(ui.view(), nullptr);
+  EXPECT_FALSE(m.gamePaused());
+  EXPECT_FALSE(ui.upgradeButton()->visible()) << "no point left to spend";
+
+  // The ability power window, the shop inside it, a coin pack, and back out into the battle.
+  h.tap(*ui.addPowerButton());
+  ASSERT_EQ(ui.viewKind(), GameUIView::Window::AbilityPower);
+  EXPECT_TRUE(m.gamePaused());
+  auto* power = dynamic_cast<AbilityPowerView*>(ui.view());
+  ASSERT_NE(power, nullptr);
+  ms(500);
+  h.tap(*power->upArrow());
+  ASSERT_TRUE(power->getCoinsButton()->visible()) << "no coins for one power";
+  h.tap(*power->getCoinsButton());
+  ASSERT_NE(power->shop(), nullptr);
+  BuyView* shop = power->shop().get();
+  ASSERT_TRUE(h.runUntil([shop] { return shop->drawn(); }, 600));
+  EXPECT_FALSE(ui.loadingCircle->visible());
+  h.frames(30);
+  h.tap(*shop->rowButton(3));
+  h.frames(30);
+  EXPECT_EQ(GameData::coins, 10000);
+  ASSERT_NE(shop->window(), nullptr);
+  EXPECT_EQ(shop->coinCount()->text(), "10,000");
+  h.tapAt({40, 700}, 30);
+  EXPECT_EQ(shop->window(), nullptr);
+  h.tap(*shop->backButton());
+  ms(300);
+  h.frames(2);
+  EXPECT_EQ(power->shop(), nullptr);
+  EXPECT_EQ(ui.view(), power) << "the shop closes into the ability power window";
+  EXPECT_TRUE(m.gamePaused());
+  EXPECT_TRUE(power->acceptButton()->visible()) << "the coins now buy the power";
+  h.tap(*power->cancelButton());
+  ms(500);
+  h.frames(2);
+  EXPECT_EQ(ui.view(), nullptr);
+
+  // The battle as it was, running again, and the HUD showing the coins.
+  EXPECT_FALSE(m.gamePaused());
+  EXPECT_TRUE(m.heroTurn);
+  EXPECT_EQ(m.selectedFriendlyUnitIdx, unit);
+  EXPECT_TRUE(m.forwardTimer->running());
+  EXPECT_EQ(ui.coinsText()->text(), Utilities::applyCommas(10000));
+  EXPECT_EQ(GameData::hero.strength, strength + 1);
+}
+
+}  // namespace

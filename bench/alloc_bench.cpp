@@ -26,44 +26,7 @@
 #include "game/mvc/view/MainView.h"
 #include "game/main/Statics.h"
 
-// --- counting allocator ------------------------------------------------------------
-// Worker threads (asset decoding) allocate too; only the thread that runs the frame counts.
-namespace {
-thread_local std::uint64_t t_allocations = 0;
-
-void* countedAlloc(std::size_t size) {
-  ++t_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* countedAlignedAlloc(std::size_t size, std::align_val_t align) {
-  ++t_allocations;
-  auto a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return countedAlloc(size); }
-void* operator new[](std::size_t size) { return countedAlloc(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++t_allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  ++t_allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) { return countedAlignedAlloc(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return countedAlignedAlloc(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -73,9 +36,9 @@ void countAllocations(benchmark::State& state, Body&& body) {
   std::uint64_t total = 0;
   std::int64_t n = 0;
   for (auto _ : state) {
-    std::uint64_t before = t_allocations;
+    std::uint64_t before = benchalloc::count;
     body();
-    total += t_allocations - before;
+    total += benchalloc::count - before;
     ++n;
   }
   state.counters["allocs"] = n ? static_cast<double>(total) / static_cast<double>(n) : 0.0;

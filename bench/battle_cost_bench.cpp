@@ -48,9 +48,10 @@
 #include "game/mvc/view/UnitView.h"
 #include "tests/e2e/BattleHarness.h"
 
-// --- counting allocator ------------------------------------------------------------
+#include "CountingAllocator.h"
+
+// Where the counted allocations come from, printed while a stretch is traced.
 namespace {
-thread_local std::uint64_t t_allocations = 0;
 thread_local bool t_trace = false;
 thread_local bool t_inTrace = false;
 
@@ -67,41 +68,9 @@ void traceAllocation(std::size_t size) {
   t_inTrace = false;
 }
 
-void* countedAlloc(std::size_t size) {
-  ++t_allocations;
-  traceAllocation(size);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* countedAlignedAlloc(std::size_t size, std::align_val_t align) {
-  ++t_allocations;
-  traceAllocation(size);
-  auto a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
+// Hears every counted allocation; prints only while t_trace is set.
+[[maybe_unused]] const bool tracerInstalled = (benchalloc::onAllocation = traceAllocation, true);
 }  // namespace
-
-void* operator new(std::size_t size) { return countedAlloc(size); }
-void* operator new[](std::size_t size) { return countedAlloc(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++t_allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  ++t_allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) { return countedAlignedAlloc(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return countedAlignedAlloc(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace quorrin;
 namespace fs = std::filesystem;
@@ -221,9 +190,9 @@ void countFrames(benchmark::State& state, Session& s) {
   std::int64_t n = 0;
   for (auto _ : state) {
     t_trace = trace;
-    std::uint64_t before = t_allocations;
+    std::uint64_t before = benchalloc::count;
     s.frames(1);
-    std::uint64_t made = t_allocations - before;
+    std::uint64_t made = benchalloc::count - before;
     t_trace = false;
     total += made;
     if (made > most) most = made;
@@ -280,9 +249,9 @@ static void BM_SteadyFrameShotInFlight(benchmark::State& state) {
       if (trace) [[maybe_unused]]
         auto w = write(2, "=== flight frame\n", 17);
       t_trace = trace;
-      std::uint64_t before = t_allocations;
+      std::uint64_t before = benchalloc::count;
       s.frames(1);
-      std::uint64_t made = t_allocations - before;
+      std::uint64_t made = benchalloc::count - before;
       t_trace = false;
       perFrame.push_back(made);
     }
@@ -294,13 +263,13 @@ static void BM_SteadyFrameShotInFlight(benchmark::State& state) {
     std::uint64_t total = 0, most = 0;
     for (std::uint64_t made : perFrame) total += made, most = std::max(most, made);
     const double flight = static_cast<double>(perFrame.size());
-    std::uint64_t before = t_allocations;
+    std::uint64_t before = benchalloc::count;
     s.frames(60);
     state.counters["flightFrames"] = flight;
     state.counters["allocs"] = flight > 0 ? static_cast<double>(total) / flight : 0.0;
     state.counters["mostInOneFrame"] = static_cast<double>(most);
     state.counters["allocsInTheHitFrame"] = static_cast<double>(hitFrame);
-    state.counters["allocsInTheSecondAfterTheHit"] = static_cast<double>(t_allocations - before);
+    state.counters["allocsInTheSecondAfterTheHit"] = static_cast<double>(benchalloc::count - before);
   }
 }
 BENCHMARK(BM_SteadyFrameShotInFlight)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,6 @@
 // allocations per frame after the first simulated second.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -21,22 +20,7 @@
 #include "engine/skeleton/SkeletonFactory.h"
 #include "engine/skeleton/WorldClock.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free; GCC cannot see that through the inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -145,13 +129,13 @@ struct Scene {
 void run(benchmark::State& state, bool shoot) {
   Scene scene(shoot);
   for (int i = 0; i < 60; ++i) scene.step();  // the first second fills every buffer
-  long before = allocations.load();
+  long before = static_cast<long>(benchalloc::count);
   long frames = 0;
   for (auto _ : state) {
     scene.step();
     ++frames;
   }
-  const long allocated = allocations.load() - before;
+  const long allocated = static_cast<long>(benchalloc::count) - before;
   state.counters["allocsPerFrame"] = frames ? static_cast<double>(allocated) / frames : 0.0;
   state.counters["drawCalls"] = scene.painter.drawCallCount();
   int particles = 0;

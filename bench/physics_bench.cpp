@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -20,24 +19,7 @@
 
 using namespace engine;
 
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counting replacement of the global allocation functions; GCC takes the malloc/free pair inside
-// them for a mismatch once they are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -137,26 +119,26 @@ void report(benchmark::State& state, PhysicsWorld& world, long allocations) {
 void BM_BareStep(benchmark::State& state) {
   auto world = settledFort(state.range(0) != 0);
   b2World& box2d = world->box2d();
-  const long before = g_allocations.load();
+  const long before = static_cast<long>(benchalloc::count);
   for (auto _ : state) {
     box2d.Step(PhysicsWorld::TIME_STEP, kBattle.velocityIterations, kBattle.positionIterations);
     box2d.ClearForces();
   }
-  report(state, *world, g_allocations.load() - before);
+  report(state, *world, static_cast<long>(benchalloc::count) - before);
 }
 
 void BM_BridgeStep(benchmark::State& state) {
   auto world = settledFort(state.range(0) != 0);
-  const long before = g_allocations.load();
+  const long before = static_cast<long>(benchalloc::count);
   for (auto _ : state) world->step();
-  report(state, *world, g_allocations.load() - before);
+  report(state, *world, static_cast<long>(benchalloc::count) - before);
 }
 
 // The step and the walk that copies every moving body to its view.
 void BM_BridgeStepAndWalk(benchmark::State& state) {
   auto world = settledFort(state.range(0) != 0);
   std::vector<double> views(static_cast<std::size_t>(world->box2d().GetBodyCount()) * 3);
-  const long before = g_allocations.load();
+  const long before = static_cast<long>(benchalloc::count);
   for (auto _ : state) {
     world->step();
     std::size_t i = 0;
@@ -168,7 +150,7 @@ void BM_BridgeStepAndWalk(benchmark::State& state) {
     });
     benchmark::DoNotOptimize(views.data());
   }
-  report(state, *world, g_allocations.load() - before);
+  report(state, *world, static_cast<long>(benchalloc::count) - before);
 }
 
 // 1: settled, bodies asleep; 0: sleep off, every contact solved each frame.

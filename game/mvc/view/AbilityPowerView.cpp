@@ -20,8 +20,6 @@ namespace quorrin {
 
 namespace {
 constexpr double TEXT_SIZE = 18;
-constexpr double NUMBER_SIZE = 26;
-constexpr double NUMBER_MARGIN = 6;  // kept free on each side of a number inside its frame, times sx
 
 void showBattleLoadingCircle(bool show) {
   if (AbilityPowerView::loadingCircle)
@@ -43,7 +41,6 @@ AbilityPowerView::~AbilityPowerView() {
 }
 
 void AbilityPowerView::draw() {
-  const double sx = Quorrin::scaleFactor.x, sy = Quorrin::scaleFactor.y;
   auto art = content()->addChild(MenuArt::image("AbilityPowerWindow"));
   art->setTouchable(false);
   const double w = art->width(), h = art->height();
@@ -57,36 +54,7 @@ void AbilityPowerView::draw() {
   line->place(w * 0.5, h * 0.17);
 
   // The amount row, every piece on the middle height of the power icon.
-  auto row = content()->addChild(std::make_shared<Sprite>());
-  double x = 0;
-  auto put = [&](const std::shared_ptr<engine::DisplayObject>& piece, double gapAfter) {
-    row->addChild(piece);
-    alignPivot(*piece, "left", "center");
-    piece->setPosition(Numbers::roundHalfUp(x), 0);
-    x += piece->width() + gapAfter;
-  };
-  auto number = [&](const std::shared_ptr<engine::DisplayObject>& frame) {
-    auto text = row->addChild(MenuArt::label("0", TextField::BITMAP_NUMBER_FONT_RESIZED, NUMBER_SIZE));
-    text->setTouchable(false);
-    text->align();
-    text->place(frame->x() + frame->width() / 2, 0);
-    numberRoom_ = frame->width() - 2 * NUMBER_MARGIN * sx;
-    return text;
-  };
-  put(MenuArt::image("PowerBarIcon"), 10 * sx);
-  auto amountFrame = MenuArt::image("AmountDisplay");
-  put(amountFrame, 15 * sx);
-  amountText_ = number(amountFrame);
-  auto arrows = std::make_shared<Sprite>();
-  up_ = arrows->addChild(MenuArt::button("UpArrow"));
-  down_ = arrows->addChild(MenuArt::button("DownArrow"));
-  down_->setPosition(Numbers::roundHalfUp((up_->width() - down_->width()) / 2),
-                     Numbers::roundHalfUp(up_->height() + 15 * sy));
-  put(arrows, 30 * sx);
-  put(MenuArt::image("CoinPower"), 10 * sx);
-  auto costFrame = MenuArt::image("AmountDisplay");
-  put(costFrame, 0);
-  costText_ = number(costFrame);
+  auto row = content()->addChild(amountRow_.build("PowerBarIcon", {10, 15, 30, 10, 15}));
   row->align();
   row->place(w * 0.5, h * 0.43);
 
@@ -115,24 +83,8 @@ void AbilityPowerView::draw() {
   // The shop opened inside this window stands above the content, unscaled.
   overlay_ = addChild(std::make_shared<Sprite>());
 
-  for (const auto& [arrow, up] : {std::pair{up_, true}, std::pair{down_, false}}) {
-    arrow->addEventListener(
-        engine::EventType::BUTTON_DOWN,
-        [this, up = up](engine::Event&) {
-          if (!answersInput() || shop_) return;
-          MSFX::play(Effects::buttonClick);
-          step(stepper_.press(up));
-        },
-        this);
-    arrow->addEventListener(
-        engine::EventType::BUTTON_UP, [this](engine::Event&) { stepper_.release(); }, this);
-  }
-  addEventListener(
-      engine::EventType::ENTER_FRAME,
-      [this](engine::Event&) {
-        if (int direction = stepper_.frame()) step(direction);
-      },
-      this);
+  amountRow_.listen(
+      *this, [this] { return answersInput() && !shop_; }, [this](int direction) { step(direction); });
   onTriggered(accept_, [this] {
     MSFX::play(Effects::buttonClick);
     model_->addPower(powerAmount);
@@ -158,38 +110,11 @@ void AbilityPowerView::step(int direction) {
 
 void AbilityPowerView::evaluate() {
   coinsAmount = powerAmount * GameData::ABILITY_POWER_COST;
-  showNumber(*amountText_, std::to_string(powerAmount));
-  showNumber(*costText_, Utilities::applyCommas(coinsAmount));
-  if (powerAmount == 0) {
-    info_->setVisible(false);
-    accept_->setVisible(true);
-    accept_->setAlpha(0.5);
-    accept_->setTouchable(false);
-    getCoins_->setVisible(false);
-    return;
-  }
-  const bool enough = GameData::coins >= coinsAmount;
-  info_->setText(enough ? QUESTION : NOT_ENOUGH);
+  amountRow_.show(powerAmount, coinsAmount);
+  showOffer(powerAmount, GameData::coins >= coinsAmount, *accept_, *getCoins_, *info_, QUESTION, NOT_ENOUGH);
+  if (powerAmount == 0) return;
   info_->align("center", "top", "vertical");
   info_->place(infoX_, infoY_);
-  info_->setVisible(true);
-  accept_->setVisible(enough);
-  accept_->setAlpha(1);
-  accept_->setTouchable(enough);
-  getCoins_->setVisible(!enough);
-}
-
-// A long price ("19,980") is set smaller rather than run over its frame.
-void AbilityPowerView::showNumber(TextField& field, const std::string& text) {
-  const double cx = field.x(), cy = field.y();
-  field.setText(text);
-  field.setFontSize(TextField::scaledSize(TextField::BITMAP_NUMBER_FONT_RESIZED, "", NUMBER_SIZE));
-  field.align();
-  while (field.width() > numberRoom_ && field.fontSize() > 1) {
-    field.setFontSize(field.fontSize() - 1);
-    field.align();
-  }
-  field.setPosition(cx, cy);
 }
 
 void AbilityPowerView::update(engine::Event&) {
@@ -205,7 +130,7 @@ void AbilityPowerView::update(engine::Event&) {
 
 void AbilityPowerView::openShop() {
   if (shop_ || isClosing()) return;
-  stepper_.release();
+  amountRow_.stepper.release();
   content()->setTouchable(false);
   // The circle shows first: a shop whose group is already at hand draws (and hides it) as it is added.
   loadingShown_ = true;
@@ -232,14 +157,11 @@ void AbilityPowerView::closeShop() {
 
 bool AbilityPowerView::goBack() {
   if (shop_) return shop_->goBack();
-  return PopupView::goBack();
+  return OfferView::goBack();
 }
 
 void AbilityPowerView::stopListening() {
-  stepper_.release();
-  removeEventListenersOf(this, engine::EventType::ENTER_FRAME);
-  for (const auto& arrow : {up_, down_})
-    if (arrow) arrow->removeEventListenersOf(this);
+  amountRow_.stopListening(*this);
   if (model_) model_->removeEventListenersOf(this);
 }
 

@@ -7,8 +7,7 @@
 #include "engine/core/Event.h"
 #include "game/display/Button.h"
 #include "game/display/Sprite.h"
-#include "game/mvc/view/HoldStepper.h"
-#include "game/mvc/view/PopupView.h"
+#include "game/mvc/view/OfferView.h"
 #include "game/text/TextField.h"
 
 namespace quorrin {
@@ -20,7 +19,7 @@ class GameModel;
 // The battle window that sells ability power for coins: an amount from 0 to 999 set with
 // press-and-hold arrows, its price, and accept or cancel. Without the coins a get-coins button opens the
 // shop inside this window, over the still paused battle.
-class AbilityPowerView : public PopupView {
+class AbilityPowerView : public OfferView {
 public:
   static constexpr std::int32_t MAX_POWER = 999;
   static constexpr const char* NOT_ENOUGH = "You don't have enough coins!";
@@ -37,16 +36,8 @@ public:
   std::int32_t powerAmount = 0;
   std::int32_t coinsAmount = 0;
 
-  const std::shared_ptr<Button>& acceptButton() const { return accept_; }
-  const std::shared_ptr<Button>& cancelButton() const { return cancel_; }
-  const std::shared_ptr<Button>& getCoinsButton() const { return getCoins_; }
-  const std::shared_ptr<Button>& upArrow() const { return up_; }
-  const std::shared_ptr<Button>& downArrow() const { return down_; }
-  const std::shared_ptr<TextField>& amountText() const { return amountText_; }
-  const std::shared_ptr<TextField>& costText() const { return costText_; }
   const std::shared_ptr<TextField>& infoText() const { return info_; }
   const std::shared_ptr<BuyView>& shop() const { return shop_; }
-  const HoldStepper& stepper() const { return stepper_; }
 
 protected:
   void draw() override;
@@ -56,7 +47,6 @@ protected:
 private:
   void step(int direction);
   void evaluate();
-  void showNumber(TextField& field, const std::string& text);
   void openShop();
   void closeShop();
   void stopListening();
@@ -65,10 +55,7 @@ private:
   std::shared_ptr<GameModel> model_;
   std::shared_ptr<Sprite> overlay_;
   std::shared_ptr<BuyView> shop_;
-  HoldStepper stepper_;
-  std::shared_ptr<Button> accept_, cancel_, getCoins_, up_, down_;
-  std::shared_ptr<TextField> amountText_, costText_, info_;
-  double numberRoom_ = 0;
+  std::shared_ptr<TextField> info_;
   double infoX_ = 0, infoY_ = 0;
   bool loadingShown_ = false;
 };

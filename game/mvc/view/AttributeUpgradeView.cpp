@@ -18,9 +18,8 @@ namespace quorrin {
 
 namespace {
 constexpr double TEXT_SIZE = 18;
-constexpr double NUMBER_SIZE = 26;
-constexpr double ROW_GAP = 6;        // between the pieces of the amount row, times sx
-constexpr double NUMBER_MARGIN = 6;  // kept free on each side of a number inside its frame, times sx
+constexpr double ROW_GAP = 6;  // between the pieces of the amount row, times sx
+constexpr const char* QUESTION = "Do you want to spend coins for attribute points?";
 
 const char* descriptionOf(const std::string& attribute) {
   if (attribute == "STRENGTH") return "Increases the damage inflicted by the hero's arrow.";
@@ -80,7 +79,6 @@ void AttributeUpgradeView::drawSpendForm(double w, double h) {
 }
 
 void AttributeUpgradeView::drawBuyForm(double w, double h) {
-  const double sx = Quorrin::scaleFactor.x;
   auto title = content()->addChild(MenuArt::label("GET ATTRIBUTE POINTS", TextField::BITMAP_TITLE_FONT));
   title->align("center", "top");
   title->place(w * 0.5, h * 0.05);
@@ -89,40 +87,11 @@ void AttributeUpgradeView::drawBuyForm(double w, double h) {
                                                Numbers::toInt32(w * 0.8), "center", "top"));
   line->place(w * 0.5, h * 0.17);
 
-  // The amount row: point icon, amount, the two arrows, price icon, cost; each piece centred on the row.
-  auto row = content()->addChild(std::make_shared<Sprite>());
-  double x = 0;
-  auto put = [&](const std::shared_ptr<engine::DisplayObject>& piece) {
-    row->addChild(piece);
-    alignPivot(*piece, "left", "center");
-    piece->setPosition(Numbers::roundHalfUp(x), 0);
-    x += piece->width() + ROW_GAP * sx;
-  };
-  auto number = [&](const std::shared_ptr<engine::DisplayObject>& frame) {
-    auto text = row->addChild(MenuArt::label("0", TextField::BITMAP_NUMBER_FONT_RESIZED, NUMBER_SIZE));
-    text->align();
-    text->place(frame->x() + frame->width() / 2, 0);
-    numberRoom_ = frame->width() - 2 * NUMBER_MARGIN * sx;
-    return text;
-  };
-  put(MenuArt::image("PointIcon"));
-  auto amountFrame = MenuArt::image("AmountDisplay");
-  put(amountFrame);
-  amountText_ = number(amountFrame);
-  auto arrows = std::make_shared<Sprite>();
-  up_ = arrows->addChild(MenuArt::button("UpArrow"));
-  down_ = arrows->addChild(MenuArt::button("DownArrow"));
-  down_->setY(up_->height());
-  put(arrows);
-  put(MenuArt::image("CoinPower"));
-  auto costFrame = MenuArt::image("AmountDisplay");
-  put(costFrame);
-  costText_ = number(costFrame);
+  auto row = content()->addChild(amountRow_.build("PointIcon", {ROW_GAP, ROW_GAP, ROW_GAP, ROW_GAP, 0}));
   row->align();
   row->place(w * 0.5, h * 0.43);
 
-  question_ = content()->addChild(MenuArt::box("Do you want to spend coins for attribute points?",
-                                               TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE,
+  question_ = content()->addChild(MenuArt::box(QUESTION, TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE,
                                                Numbers::toInt32(w * 0.8), "center", "top"));
   question_->place(w * 0.5, h * 0.6);
   question_->setVisible(false);
@@ -140,24 +109,8 @@ void AttributeUpgradeView::drawBuyForm(double w, double h) {
   cancel_->align("right", "bottom");
   cancel_->place(w * 0.88, h * 0.92);
 
-  for (const auto& [arrow, up] : {std::pair{up_, true}, std::pair{down_, false}}) {
-    arrow->addEventListener(
-        engine::EventType::BUTTON_DOWN,
-        [this, up = up](engine::Event&) {
-          if (!answersInput()) return;
-          MSFX::play(Effects::buttonClick);
-          step(stepper_.press(up));
-        },
-        this);
-    arrow->addEventListener(
-        engine::EventType::BUTTON_UP, [this](engine::Event&) { stepper_.release(); }, this);
-  }
-  addEventListener(
-      engine::EventType::ENTER_FRAME,
-      [this](engine::Event&) {
-        if (int direction = stepper_.frame()) step(direction);
-      },
-      this);
+  amountRow_.listen(
+      *this, [this] { return answersInput(); }, [this](int direction) { step(direction); });
   onTriggered(getCoins_, [this] {
     MSFX::play(Effects::buttonClick);
     close();
@@ -169,35 +122,9 @@ void AttributeUpgradeView::drawBuyForm(double w, double h) {
 void AttributeUpgradeView::step(int direction) {
   pointsAmount = std::clamp(pointsAmount + direction, 0, MAX_POINTS);
   coinsAmount = pointsAmount * GameData::ATTRIBUTE_POINTS_COST;
-  showNumber(*amountText_, std::to_string(pointsAmount));
-  showNumber(*costText_, Utilities::applyCommas(coinsAmount));
-  if (pointsAmount == 0) {
-    question_->setVisible(false);
-    accept_->setVisible(true);
-    accept_->setAlpha(0.5);
-    accept_->setTouchable(false);
-    getCoins_->setVisible(false);
-    return;
-  }
-  const bool enough = GameData::coins >= coinsAmount;
-  question_->setText(enough ? "Do you want to spend coins for attribute points?"
-                            : "You don't have enough coins!");
-  question_->setVisible(true);
-  accept_->setVisible(enough);
-  accept_->setAlpha(1);
-  accept_->setTouchable(enough);
-  getCoins_->setVisible(!enough);
-}
-
-// A long cost ("499,500") is set smaller rather than run over its frame.
-void AttributeUpgradeView::showNumber(TextField& field, const std::string& text) {
-  field.setText(text);
-  field.setFontSize(TextField::scaledSize(TextField::BITMAP_NUMBER_FONT_RESIZED, "", NUMBER_SIZE));
-  field.align();
-  while (field.width() > numberRoom_ && field.fontSize() > 1) {
-    field.setFontSize(field.fontSize() - 1);
-    field.align();
-  }
+  amountRow_.show(pointsAmount, coinsAmount);
+  showOffer(pointsAmount, GameData::coins >= coinsAmount, *accept_, *getCoins_, *question_, QUESTION,
+            "You don't have enough coins!");
 }
 
 void AttributeUpgradeView::onAccept() {
@@ -212,8 +139,7 @@ void AttributeUpgradeView::onAccept() {
 }
 
 void AttributeUpgradeView::stopListening() {
-  stepper_.release();
-  removeEventListenersOf(this, engine::EventType::ENTER_FRAME);
+  amountRow_.stopListening(*this);
   if (model_) model_->removeEventListenersOf(this);
 }
 

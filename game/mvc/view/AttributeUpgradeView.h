@@ -6,8 +6,7 @@
 
 #include "game/display/Button.h"
 #include "game/mvc/model/HeroModel.h"
-#include "game/mvc/view/HoldStepper.h"
-#include "game/mvc/view/PopupView.h"
+#include "game/mvc/view/OfferView.h"
 #include "game/text/TextField.h"
 
 namespace quorrin {
@@ -17,7 +16,7 @@ class HeroView;
 // The hero screen's attribute window in one of two forms, chosen as it opens: with unspent points it
 // spends one on the attribute ("ADD STRENGTH"); with none it sells points for coins ("GET ATTRIBUTE
 // POINTS"), the amount set with press-and-hold arrows.
-class AttributeUpgradeView : public PopupView {
+class AttributeUpgradeView : public OfferView {
 public:
   static constexpr std::int32_t MAX_POINTS = 999;
 
@@ -31,15 +30,7 @@ public:
   std::int32_t pointsAmount = 0;
   std::int32_t coinsAmount = 0;
 
-  const std::shared_ptr<Button>& acceptButton() const { return accept_; }
-  const std::shared_ptr<Button>& cancelButton() const { return cancel_; }
-  const std::shared_ptr<Button>& getCoinsButton() const { return getCoins_; }
-  const std::shared_ptr<Button>& upArrow() const { return up_; }
-  const std::shared_ptr<Button>& downArrow() const { return down_; }
-  const std::shared_ptr<TextField>& amountText() const { return amountText_; }
-  const std::shared_ptr<TextField>& costText() const { return costText_; }
   const std::shared_ptr<TextField>& questionText() const { return question_; }
-  const HoldStepper& stepper() const { return stepper_; }
 
 protected:
   void draw() override;
@@ -50,7 +41,6 @@ private:
   void drawSpendForm(double w, double h);
   void drawBuyForm(double w, double h);
   void step(int direction);
-  void showNumber(TextField& field, const std::string& text);
   void onAccept();
   void stopListening();
 
@@ -58,10 +48,7 @@ private:
   std::shared_ptr<HeroModel> model_;
   std::string attribute_;
   bool buyForm_ = false;
-  HoldStepper stepper_;
-  std::shared_ptr<Button> accept_, cancel_, getCoins_, up_, down_;
-  std::shared_ptr<TextField> amountText_, costText_, question_;
-  double numberRoom_ = 0;
+  std::shared_ptr<TextField> question_;
 };
 
 }  // namespace quorrin

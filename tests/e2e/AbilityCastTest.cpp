@@ -80,13 +80,9 @@ struct Host {
 class AbilityWindows : public ::testing::Test {
 protected:
   void SetUp() override {
-    h = std::make_unique<BattleHarness>(1280, 720, [](const fs::path& home) {
-      GameData::reset();
-      GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+    h = std::make_unique<BattleHarness>(1280, 720, menutest::savedRecord([] {
       GameData::units = {1, 3, 4, 5};
-      ASSERT_TRUE(GameData::saveToDisk());
-      GameData::reset();
-    });
+    }));
     ASSERT_TRUE(h->enterBattle());
     ASSERT_TRUE(h->waitForScene());
     auto* m = BattleHarness::model();

@@ -27,13 +27,10 @@ using namespace quorrin;
 using battletest::BattleHarness;
 
 TEST(AbilityPictures, WindowsOverABattle) {
-  const char* folder = std::getenv("QUORRIN_SCREENS");
-  if (!folder || !*folder) GTEST_SKIP() << "set QUORRIN_SCREENS to a folder to write the pictures";
-  const bool window = std::getenv("DISPLAY") != nullptr;
-  std::vector<std::pair<int, int>> list{{1280, 720}};
-  const char* sizes = std::getenv("QUORRIN_SCREEN_SIZES");
-  if (sizes && std::string(sizes) == "all") list = {{1280, 720}, {1920, 1080}};
-  for (auto [w, hgt] : list) {
+  const auto run = menutest::PictureRun::fromEnvironment({{1280, 720}}, {{1280, 720}, {1920, 1080}});
+  if (!run) GTEST_SKIP() << menutest::PictureRun::SKIP;
+  const auto& [folder, window, sizes] = *run;
+  for (auto [w, hgt] : sizes) {
     BattleHarness h(w, hgt, {}, window);
     if (auto* sdl = dynamic_cast<engine::SdlRenderBackend*>(h.engine->backend())) sdl->setKeepFrames(true);
     ASSERT_TRUE(h.enterBattle());

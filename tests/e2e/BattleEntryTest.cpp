@@ -23,13 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void recordWithSoldiers(const fs::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+const auto recordWithSoldiers = menutest::savedRecord([] {
   GameData::units = {1, 2, 4, 5};
-  ASSERT_TRUE(GameData::saveToDisk());
-  GameData::reset();
-}
+});
 
 bool allAsleep() {
   auto* m = BattleHarness::model();

@@ -25,13 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void recordWithTwoSoldiers(const fs::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+const auto recordWithTwoSoldiers = menutest::savedRecord([] {
   GameData::units = {1, 1, 0, 0};
-  ASSERT_TRUE(GameData::saveToDisk());
-  GameData::reset();
-}
+});
 
 GameModel& m() { return *BattleHarness::model(); }
 

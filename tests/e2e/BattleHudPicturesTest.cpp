@@ -24,24 +24,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void recordForPictures(const fs::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+const auto recordForPictures = menutest::savedRecord([] {
   GameData::units = {1, 3, 4, 0};
   for (auto& a : GameData::heroAbilities) a.level = 1;
   GameData::abilityPower = 18;
   GameData::coins = 12500;
-  ASSERT_TRUE(GameData::saveToDisk());
-  GameData::reset();
-}
+});
 
 }  // namespace
 
 TEST(BattleHudPictures, HudAndPauseWindows) {
-  const char* folder = std::getenv("QUORRIN_SCREENS");
-  if (!folder || !*folder) GTEST_SKIP() << "set QUORRIN_SCREENS to a folder to write the pictures";
-  const bool window = std::getenv("DISPLAY") != nullptr;
-  for (auto [w, hgt] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+  const auto run = menutest::PictureRun::fromEnvironment({{1280, 720}, {1920, 1080}});
+  if (!run) GTEST_SKIP() << menutest::PictureRun::SKIP;
+  const auto& [folder, window, sizes] = *run;
+  for (auto [w, hgt] : sizes) {
     BattleHarness h(w, hgt, recordForPictures, window);
     if (auto* sdl = dynamic_cast<engine::SdlRenderBackend*>(h.engine->backend())) sdl->setKeepFrames(true);
     ASSERT_TRUE(h.enterBattle());

@@ -21,13 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Rage (index 0) learnt, so the row has one button.
-void recordWithRage(const fs::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+const auto recordWithRage = menutest::savedRecord([] {
   GameData::heroAbilities[0].level = 1;
-  ASSERT_TRUE(GameData::saveToDisk());
-  GameData::reset();
-}
+});
 
 class BattleHud : public ::testing::Test {
 protected:

@@ -34,25 +34,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void recordForPictures(const fs::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+const auto recordForPictures = menutest::savedRecord([] {
   GameData::units = {1, 3, 4, 5};
   GameData::levels[1].locked = false;
-  ASSERT_TRUE(GameData::saveToDisk());
-  GameData::reset();
-}
+});
 
 }  // namespace
 
 TEST(BattlePictures, FirstBattleOfEachArea) {
-  const char* folder = std::getenv("QUORRIN_SCREENS");
-  if (!folder || !*folder) GTEST_SKIP() << "set QUORRIN_SCREENS to a folder to write the pictures";
-  const bool window = std::getenv("DISPLAY") != nullptr;
-  const char* sizes = std::getenv("QUORRIN_SCREEN_SIZES");
-  std::vector<std::pair<int, int>> list{{1280, 720}};
-  if (sizes && std::string(sizes) == "all") list = {{720, 480}, {1280, 720}, {1920, 1080}};
-  for (auto [w, hgt] : list) {
+  const auto run =
+      menutest::PictureRun::fromEnvironment({{1280, 720}}, {{720, 480}, {1280, 720}, {1920, 1080}});
+  if (!run) GTEST_SKIP() << menutest::PictureRun::SKIP;
+  const auto& [folder, window, sizes] = *run;
+  for (auto [w, hgt] : sizes) {
     for (bool woods : {false, true}) {
       BattleHarness h(w, hgt, recordForPictures, window);
       if (auto* sdl = dynamic_cast<engine::SdlRenderBackend*>(h.engine->backend())) sdl->setKeepFrames(true);
@@ -96,9 +90,9 @@ TEST(BattlePictures, FirstBattleOfEachArea) {
 }
 
 TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
-  const char* folder = std::getenv("QUORRIN_SCREENS");
-  if (!folder || !*folder) GTEST_SKIP() << "set QUORRIN_SCREENS to a folder to write the pictures";
-  const bool window = std::getenv("DISPLAY") != nullptr;
+  const auto run = menutest::PictureRun::fromEnvironment({{1280, 720}});
+  if (!run) GTEST_SKIP() << menutest::PictureRun::SKIP;
+  const auto& [folder, window, sizes] = *run;
   BattleHarness h(1280, 720, recordForPictures, window);
   if (auto* sdl = dynamic_cast<engine::SdlRenderBackend*>(h.engine->backend())) sdl->setKeepFrames(true);
   ASSERT_TRUE(h.enterBattle());

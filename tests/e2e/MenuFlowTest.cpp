@@ -16,13 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 // A player who has saved exactly the price of "Woods".
-void recordWithCoins(const fs::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+const auto recordWithCoins = menutest::savedRecord([] {
   GameData::coins = GameData::levelCosts[1];
-  ASSERT_TRUE(GameData::saveToDisk());
-  GameData::reset();
-}
+});
 
 void expectQuitWindowOpensAndCloses(MenuHarness& h, const char* where) {
   h.backKey();

@@ -31,13 +31,11 @@ void shoot(MenuHarness& h, const std::string& folder, const std::string& name) {
 }  // namespace
 
 TEST(MenuScreens, Pictures) {
-  const char* folder = std::getenv("QUORRIN_SCREENS");
-  if (!folder || !*folder) GTEST_SKIP() << "set QUORRIN_SCREENS to a folder to write the pictures";
-  const bool window = std::getenv("DISPLAY") != nullptr;
-  const char* sizes = std::getenv("QUORRIN_SCREEN_SIZES");
-  std::vector<std::pair<int, int>> list{{1280, 720}, {1920, 1080}};
-  if (sizes && std::string(sizes) == "all") list = {{720, 480}, {1280, 720}, {1920, 1080}, {800, 480}};
-  for (auto [w, hgt] : list) {
+  const auto run = menutest::PictureRun::fromEnvironment({{1280, 720}, {1920, 1080}},
+                                                         {{720, 480}, {1280, 720}, {1920, 1080}, {800, 480}});
+  if (!run) GTEST_SKIP() << menutest::PictureRun::SKIP;
+  const auto& [folder, window, sizes] = *run;
+  for (auto [w, hgt] : sizes) {
     MenuHarness h(w, hgt, {}, window);
     if (auto* sdl = dynamic_cast<engine::SdlRenderBackend*>(h.engine->backend())) sdl->setKeepFrames(true);
     ASSERT_TRUE(h.bootToWelcome());

@@ -21,14 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(OverBattleRoundTrip, HeroScreenAndShopReturnIntoTheBattleWithWhatWasSpentThere) {
-  BattleHarness h(1280, 720, [](const fs::path& home) {
-    GameData::reset();
-    GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+  BattleHarness h(1280, 720, menutest::savedRecord([] {
     GameData::hero.points = 1;
     GameData::coins = 0;
-    ASSERT_TRUE(GameData::saveToDisk());
-    GameData::reset();
-  });
+  }));
   ASSERT_TRUE(h.enterBattle());
   ASSERT_TRUE(h.waitForScene());
   GameModel& m = *BattleHarness::model();

@@ -63,25 +63,17 @@ protected:
 };
 
 // A first-run record, without ads (their loads would only fill the log).
-void freshRecord(const fs::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+const auto freshRecord = menutest::savedRecord([] {
   GameData::ads = false;
-  ASSERT_TRUE(GameData::saveToDisk());
-  GameData::reset();
-}
+});
 
 // A seasoned army: four soldiers at the top level and a tough, clever hero.
-void strongRecord(const fs::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+const auto strongRecord = menutest::savedRecord([] {
   GameData::ads = false;
   GameData::units = {5, 5, 5, 5};
   GameData::hero.armor = 6;
   GameData::hero.intellect = 6;
-  ASSERT_TRUE(GameData::saveToDisk());
-  GameData::reset();
-}
+});
 
 }  // namespace
 

@@ -7,9 +7,12 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +22,10 @@
 #include "engine/display/Button.h"
 #include "engine/display/Stage.h"
 #include "engine/files/PngEncoder.h"
-#include "engine/render/Bitmap.h"
-#include "engine/render/RenderBackend.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/TouchProcessor.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/storage/LocalStorage.h"
 #include "game/Quorrin.h"
 #include "game/generic/Effects.h"
@@ -41,9 +44,37 @@
 
 namespace menutest {
 
-
 namespace fs = std::filesystem;
 
+// A harness's `prepare`: the first-run record changed by `fill`, saved in the harness's folder.
+inline std::function<void(const fs::path&)> savedRecord(std::function<void()> fill) {
+  return [fill = std::move(fill)](const fs::path& home) {
+    quorrin::GameData::reset();
+    quorrin::GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+    fill();
+    ASSERT_TRUE(quorrin::GameData::saveToDisk());
+    quorrin::GameData::reset();
+  };
+}
+
+// The picture tests write only when QUORRIN_SCREENS names a folder; with a display (xvfb-run) they
+// draw through the real SDL window. QUORRIN_SCREEN_SIZES=all takes the longer list of sizes.
+struct PictureRun {
+  static constexpr const char* SKIP = "set QUORRIN_SCREENS to a folder to write the pictures";
+
+  std::string folder;
+  bool window = false;
+  std::vector<std::pair<int, int>> sizes;
+
+  static std::optional<PictureRun> fromEnvironment(std::vector<std::pair<int, int>> usual,
+                                                   std::vector<std::pair<int, int>> all = {}) {
+    const char* folder = std::getenv("QUORRIN_SCREENS");
+    if (!folder || !*folder) return std::nullopt;
+    const char* sizes = std::getenv("QUORRIN_SCREEN_SIZES");
+    const bool longer = sizes && std::string(sizes) == "all" && !all.empty();
+    return PictureRun{folder, std::getenv("DISPLAY") != nullptr, longer ? std::move(all) : std::move(usual)};
+  }
+};
 
 class MenuHarness {
 public:

@@ -38,6 +38,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Runtime.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/HeadlessBackend.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/LocalStorage.h"
 #include "game/generic/GameData.h"
@@ -322,6 +323,10 @@ void report(benchmark::State& state, const std::vector<Parts>& frames, const std
   state.counters["blocks"] = static_cast<double>(g_battle.fortBlocks);
   state.counters["bodies"] = static_cast<double>(GameModel::world->box2d().GetBodyCount());
   state.counters["units"] = static_cast<double>(m.friendlyUnits.size() + m.enemyUnits.size());
+  if (auto* headless = dynamic_cast<engine::HeadlessBackend*>(g_battle.h->engine->backend())) {
+    state.counters["drawCalls"] = headless->lastFrameDrawCalls();
+    state.counters["triangles"] = static_cast<double>(headless->lastFrameTriangles());
+  }
   state.SetLabel(std::string(AREAS[g_battle.area]) + " Fort" + std::to_string(g_battle.fort + 1));
 }
 

@@ -232,9 +232,9 @@ void countFrames(benchmark::State& state, Session& s) {
 }  // namespace
 
 // The army standing before the fort on the hero's turn: the fort asleep, idle animations and the HUD
-// running. Counted after the army's march and ten seconds of standing.
+// running. Counted after the army's march and ten seconds of standing. `woods`: the first battle of "Woods".
 static void BM_SteadyFrameStanding(benchmark::State& state) {
-  Session s(1280, 720);
+  Session s(1280, 720, state.range(0) != 0);
   if (!s.booted || !s.enter() || !s.runUntil(Session::heroReady, 3000)) {
     state.SkipWithError("the battle did not start");
     return;
@@ -243,7 +243,7 @@ static void BM_SteadyFrameStanding(benchmark::State& state) {
   countFrames(state, s);
   state.counters["bodies"] = static_cast<double>(GameModel::world->box2d().GetBodyCount());
 }
-BENCHMARK(BM_SteadyFrameStanding)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyFrameStanding)->ArgName("woods")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // The hero's shot in flight toward the fort: counted from the fifth frame after the release (the shot
 // taken from its pool and launched) until it first touches something; then the second after the hit
@@ -259,7 +259,7 @@ bool shotTouching() {
 }
 
 static void BM_SteadyFrameShotInFlight(benchmark::State& state) {
-  Session s(1280, 720);
+  Session s(1280, 720, state.range(0) != 0);
   if (!s.booted || !s.enter() || !s.runUntil(Session::heroReady, 3000)) {
     state.SkipWithError("the battle did not start");
     return;
@@ -299,7 +299,7 @@ static void BM_SteadyFrameShotInFlight(benchmark::State& state) {
     state.counters["allocsInTheSecondAfterTheHit"] = static_cast<double>(benchalloc::count - before);
   }
 }
-BENCHMARK(BM_SteadyFrameShotInFlight)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyFrameShotInFlight)->ArgName("woods")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // From the attack to the scene built (the asset chain, the twenty forts, the pool fill, the set-up),
 // entered from the menu and left again between iterations; `frames` is the frames it took. The

@@ -109,7 +109,8 @@ struct Session {
 
   // `woods`: a record with "Woods" open, and its battle attacked in place of "GrassLand"'s.
   Session(int width, int height, bool woods = false)
-      : h(std::make_unique<battletest::BattleHarness>(width, height, woods ? openWoods : nullptr)), woods(woods) {
+      : h(std::make_unique<battletest::BattleHarness>(width, height, woods ? openWoods : nullptr)),
+        woods(woods) {
     engine = h->engine.get();
     booted = h->bootToHero();
   }
@@ -133,7 +134,8 @@ struct Session {
     auto* area = dynamic_cast<AreaView*>(battletest::BattleHarness::menu()->subView().get());
     if (area && woods && GameData::selectedLevel != "Woods") {
       // The film dragged one area on, as the player's finger does.
-      const engine::Point from = battletest::BattleHarness::centreOf(*area->levelSprites()[0]->getChildByName("cover"));
+      const engine::Point from =
+          battletest::BattleHarness::centreOf(*area->levelSprites()[0]->getChildByName("cover"));
       const double dx = -300 * Quorrin::scaleFactor.x;
       h->touch(engine::TouchProcessor::MOUSE_ID, "began", from);
       frames(1);
@@ -243,7 +245,12 @@ static void BM_SteadyFrameStanding(benchmark::State& state) {
   countFrames(state, s);
   state.counters["bodies"] = static_cast<double>(GameModel::world->box2d().GetBodyCount());
 }
-BENCHMARK(BM_SteadyFrameStanding)->ArgName("woods")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyFrameStanding)
+    ->ArgName("woods")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 // The hero's shot in flight toward the fort: counted from the fifth frame after the release (the shot
 // taken from its pool and launched) until it first touches something; then the second after the hit
@@ -299,7 +306,12 @@ static void BM_SteadyFrameShotInFlight(benchmark::State& state) {
     state.counters["allocsInTheSecondAfterTheHit"] = static_cast<double>(benchalloc::count - before);
   }
 }
-BENCHMARK(BM_SteadyFrameShotInFlight)->ArgName("woods")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyFrameShotInFlight)
+    ->ArgName("woods")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // From the attack to the scene built (the asset chain, the twenty forts, the pool fill, the set-up),
 // entered from the menu and left again between iterations; `frames` is the frames it took. The

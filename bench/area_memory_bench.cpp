@@ -6,16 +6,19 @@
 // and is healed at each battle's start, so that a loss does not end the area early. After the area's
 // window the game goes back to the menu.
 //
-// Reported: maxRssMB (getrusage, the whole process: run each benchmark alone in its own process),
-// the resident size and the live heap (mallinfo2: every arena's blocks in use plus mmapped ones) at the
-// area's end and back in the menu, the battles won, forced and the shots fired.
+// Reported: the resident high-water mark (VmHWM, reset between stretches through /proc/self/clear_refs)
+// of each stretch: start-up to the welcome scene, from there to the battle's scene built, the twenty
+// battles, the way back to the menu; maxRssMB, the highest of them, is the process's peak (run each
+// benchmark alone in its own process). Also the resident size and the live heap (mallinfo2: every
+// arena's blocks in use plus mmapped ones) at the area's end and back in the menu, the battles won and
+// forced, and the shots fired.
 // QUORRIN_RSS_TRACE=1 prints the resident size and heap after each battle.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,10 +51,30 @@ double rssMB() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-double maxRssMB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+// The resident high-water mark since the last reset (VmHWM), and its reset.
+double peakMB() {
+  double kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb / 1024.0;
+}
+
+// The process's peak so far, over every stretch measured.
+double g_processPeak = 0;
+
+// Ends a stretch: its high-water mark, then a fresh one for the next.
+double stretchPeak() {
+  double peak = peakMB();
+  g_processPeak = std::max(g_processPeak, peak);
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+  return peak;
 }
 
 double heapMB() {
@@ -92,11 +115,17 @@ static void BM_AreaPeakMemory(benchmark::State& state, bool woods, int width) {
         [generator]() mutable { return std::uniform_real_distribution<double>(0.0, 1.0)(generator); });
     auto h = std::make_unique<BattleHarness>(width, width * 9 / 16, seasonedRecord);
     ScriptedPlayer player(*h);
+    if (!h->bootToWelcome()) {
+      state.SkipWithError("the game did not boot");
+      return;
+    }
+    state.counters["peakToWelcomeMB"] = stretchPeak();
     if (!h->enterBattle(woods) || !h->waitForScene()) {
       state.SkipWithError("the battle did not start");
       return;
     }
     state.counters["rssAtSceneMB"] = rssMB();
+    state.counters["peakWelcomeToSceneMB"] = stretchPeak();
     const bool trace = std::getenv("QUORRIN_RSS_TRACE") != nullptr;
     int forced = 0, battles = 0;
     while (!areaWindowUp() && battles < GameData::MAX_FORTS) {
@@ -117,7 +146,7 @@ static void BM_AreaPeakMemory(benchmark::State& state, bool woods, int width) {
       ++battles;
       if (trace)
         std::fprintf(stderr, "battle %d (%s): %.1f MB resident, %.1f MB heap, %.1f MB peak, %ld frames\n",
-                     battles, m().totalBattlesWon > won ? "won" : "over", rssMB(), heapMB(), maxRssMB(),
+                     battles, m().totalBattlesWon > won ? "won" : "over", rssMB(), heapMB(), peakMB(),
                      player.frames());
     }
     player.waitUntil(areaWindowUp, 3000);
@@ -127,16 +156,18 @@ static void BM_AreaPeakMemory(benchmark::State& state, bool woods, int width) {
     state.counters["frames"] = static_cast<double>(player.frames());
     state.counters["areaCompleted"] = m().areaCompleted;
     state.counters["rssAtAreaEndMB"] = rssMB();
+    state.counters["peakInBattlesMB"] = stretchPeak();
     state.counters["heapAtAreaEndMB"] = heapMB();
     if (areaWindowUp()) m().closeAreaCompleteWindow(true);
     player.waitUntil([] { return Game::currentState == Game::MAIN_STATE && !GameModel::instance; }, 3000);
     player.idle(120);
     state.counters["rssInMenuMB"] = rssMB();
     state.counters["heapInMenuMB"] = heapMB();
+    state.counters["peakBackToMenuMB"] = stretchPeak();
     h.reset();
     Utilities::resetRandomSource();
   }
-  state.counters["maxRssMB"] = maxRssMB();
+  state.counters["maxRssMB"] = std::max(g_processPeak, peakMB());
 }
 
 int main(int argc, char** argv) {

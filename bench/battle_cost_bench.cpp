@@ -26,6 +26,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/HeadlessPlatform.h"
+#include "engine/input/TouchProcessor.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/LocalStorage.h"
@@ -106,19 +107,47 @@ struct Session {
     return h->runUntil(done, limit);
   }
 
-  Session(int width, int height) : h(std::make_unique<battletest::BattleHarness>(width, height)) {
+  // `woods`: a record with "Woods" open, and its battle attacked in place of "GrassLand"'s.
+  Session(int width, int height, bool woods = false)
+      : h(std::make_unique<battletest::BattleHarness>(width, height, woods ? openWoods : nullptr)),
+        woods(woods) {
     engine = h->engine.get();
     booted = h->bootToHero();
   }
+  bool woods = false;
 
-  // The area screen, then the attack of "GrassLand" with the hero and four soldiers (untimed).
+  static void openWoods(const fs::path& home) {
+    GameData::reset();
+    GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+    GameData::levels[1].locked = false;
+    GameData::saveToDisk();
+    GameData::reset();
+  }
+
+  // The area screen, then the attack of "GrassLand" (or "Woods") with the hero and four soldiers (untimed).
   bool toArea() {
     if (Game::currentView != Game::AREA_VIEW) {
       h->tap(*battletest::BattleHarness::menu()->tab(MainView::AREA_TAB), 0);
       if (!h->waitForScreen(Game::AREA_VIEW)) return false;
     }
     GameData::units = {5, 4, 3, 2};
-    return dynamic_cast<AreaView*>(battletest::BattleHarness::menu()->subView().get()) != nullptr;
+    auto* area = dynamic_cast<AreaView*>(battletest::BattleHarness::menu()->subView().get());
+    if (area && woods && GameData::selectedLevel != "Woods") {
+      // The film dragged one area on, as the player's finger does.
+      const engine::Point from =
+          battletest::BattleHarness::centreOf(*area->levelSprites()[0]->getChildByName("cover"));
+      const double dx = -300 * Quorrin::scaleFactor.x;
+      h->touch(engine::TouchProcessor::MOUSE_ID, "began", from);
+      frames(1);
+      for (int i = 1; i <= 6; ++i) {
+        h->touch(engine::TouchProcessor::MOUSE_ID, "moved", {from.x + dx * i / 6, from.y});
+        frames(1);
+      }
+      h->touch(engine::TouchProcessor::MOUSE_ID, "ended", {from.x + dx, from.y});
+      frames(181);
+      if (GameData::selectedLevel != "Woods") return false;
+    }
+    return area != nullptr;
   }
 
   // From the attack to the scene built.
@@ -205,9 +234,9 @@ void countFrames(benchmark::State& state, Session& s) {
 }  // namespace
 
 // The army standing before the fort on the hero's turn: the fort asleep, idle animations and the HUD
-// running. Counted after the army's march and ten seconds of standing.
+// running. Counted after the army's march and ten seconds of standing. `woods`: the first battle of "Woods".
 static void BM_SteadyFrameStanding(benchmark::State& state) {
-  Session s(1280, 720);
+  Session s(1280, 720, state.range(0) != 0);
   if (!s.booted || !s.enter() || !s.runUntil(Session::heroReady, 3000)) {
     state.SkipWithError("the battle did not start");
     return;
@@ -216,7 +245,12 @@ static void BM_SteadyFrameStanding(benchmark::State& state) {
   countFrames(state, s);
   state.counters["bodies"] = static_cast<double>(GameModel::world->box2d().GetBodyCount());
 }
-BENCHMARK(BM_SteadyFrameStanding)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyFrameStanding)
+    ->ArgName("woods")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 // The hero's shot in flight toward the fort: counted from the fifth frame after the release (the shot
 // taken from its pool and launched) until it first touches something; then the second after the hit
@@ -232,7 +266,7 @@ bool shotTouching() {
 }
 
 static void BM_SteadyFrameShotInFlight(benchmark::State& state) {
-  Session s(1280, 720);
+  Session s(1280, 720, state.range(0) != 0);
   if (!s.booted || !s.enter() || !s.runUntil(Session::heroReady, 3000)) {
     state.SkipWithError("the battle did not start");
     return;
@@ -272,13 +306,19 @@ static void BM_SteadyFrameShotInFlight(benchmark::State& state) {
     state.counters["allocsInTheSecondAfterTheHit"] = static_cast<double>(benchalloc::count - before);
   }
 }
-BENCHMARK(BM_SteadyFrameShotInFlight)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyFrameShotInFlight)
+    ->ArgName("woods")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // From the attack to the scene built (the asset chain, the twenty forts, the pool fill, the set-up),
-// entered from the menu and left again between iterations; `frames` is the frames it took.
+// entered from the menu and left again between iterations; `frames` is the frames it took. The
+// second argument attacks "Woods" in place of "GrassLand".
 static void BM_BattleEntry(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
-  Session s(width, width * 9 / 16);
+  Session s(width, width * 9 / 16, state.range(1) != 0);
   if (!s.booted) {
     state.SkipWithError("the game did not boot");
     return;
@@ -316,8 +356,11 @@ static void BM_BattleEntry(benchmark::State& state) {
   state.counters["maxRssMB"] = maxRssMB();
 }
 BENCHMARK(BM_BattleEntry)
-    ->Arg(1280)
-    ->Arg(1920)
+    ->ArgNames({"width", "woods"})
+    ->Args({1280, 0})
+    ->Args({1920, 0})
+    ->Args({1280, 1})
+    ->Args({1920, 1})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

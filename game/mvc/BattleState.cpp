@@ -38,6 +38,7 @@ void resetBattleStatics() {
   BuyView::hideBattleLoadingCircle = nullptr;
   BuyView::closeOverBattle = nullptr;
   AbilityPowerView::loadingCircle = nullptr;
+  GameView::partDone = nullptr;
 }
 
 }  // namespace quorrin

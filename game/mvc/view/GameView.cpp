@@ -30,6 +30,7 @@
 namespace quorrin {
 
 GameView* GameView::instance = nullptr;
+void (*GameView::partDone)(FramePart part) = nullptr;
 
 namespace {
 
@@ -210,15 +211,21 @@ void GameView::onEnterFrame(double passedSeconds) {
   if (engine::Runtime* runtime = engine::Runtime::current(); runtime && runtime->frameCount() == setUpFrame_) return;
   if (model->gamePaused() || !GameModel::world) return;
   ++framesRun_;
+  mark(FramePart::Begin);
   stepWorld();
+  mark(FramePart::Step);
   walkBodies();
+  mark(FramePart::Walk);
   if (camera) camera->update(passedSeconds);
+  mark(FramePart::Camera);
   BoneFactory::advanceClock(passedSeconds);
+  mark(FramePart::Skeletons);
   countDownCover();
   if (model->unitsMoving) checkMarchEnd();
   if (model->sleepingCheck) controller_->checkForSleepingBodies();
   if (model->checkProjectilePosition && !model->projectiles.empty()) pursueProjectile();
   markSuddenDeath();
+  mark(FramePart::Checks);
 }
 
 void GameView::stepWorld() { GameModel::world->step(); }

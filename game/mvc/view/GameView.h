@@ -65,11 +65,19 @@ public:
   // Frames the loop has run (unpaused); for tests and benchmarks.
   long framesRun() const { return framesRun_; }
 
+  // The parts of the battle loop in the order they run. A benchmark that sets `partDone` hears the
+  // end of each (Begin: the loop starts); null in the game, where it costs one test per part.
+  enum class FramePart { Begin, Step, Walk, Camera, Skeletons, Checks };
+  static void (*partDone)(FramePart part);
+
 private:
   void onAddedToStage();
   void onRemovedFromStage();
   void init();
   void onEnterFrame(double passedSeconds);
+  static void mark(FramePart part) {
+    if (partDone) partDone(part);
+  }
   void stepWorld();
   void walkBodies();
   void countDownCover();

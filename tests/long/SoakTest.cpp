@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -42,6 +43,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "game/mvc/view/AreaConfirmView.h"
 #include "game/mvc/view/HeroView.h"
 #include "game/mvc/view/PauseView.h"
+#include "game/mvc/view/UnlockAreaView.h"
 #include "game/utils/FileLogger.h"
 #include "game/utils/Utilities.h"
 
@@ -135,10 +137,12 @@ void expectFlat(const char* where, const std::vector<Sample>& rows, std::size_t 
   }
 }
 
-// A first-run record: the hero alone wins the first forts with aimed shots and loses to a wild aim.
+// A first-run record that has saved the price of "Woods": the hero alone wins the first forts with
+// aimed shots and loses to a wild aim.
 void firstRunRecord(const fs::path& home) {
   GameData::reset();
   GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+  GameData::coins = GameData::levelCosts[1];
   ASSERT_TRUE(GameData::saveToDisk());
   GameData::reset();
 }
@@ -152,7 +156,8 @@ enum class End {
 };
 
 struct Attempt {
-  int battles;  // battles won before the attempt ends
+  const char* area;  // entered from the menu, or the same again after a restart
+  int battles;       // battles won before the attempt ends
   End end;
   bool extras;  // resume from the pause once, the ability power window, the hero screen
 };
@@ -189,13 +194,26 @@ protected:
         3000);
   }
 
-  // From the menu's hero screen to the attack of the first area.
-  bool attackFromMenu() {
+  // From the menu's hero screen to the attack of `area`, unlocking it first when it is locked.
+  bool attackFromMenu(const std::string& area) {
     h->tap(*BattleHarness::menu()->tab(MainView::AREA_TAB));
     if (!h->waitForScreen(Game::AREA_VIEW)) return false;
-    auto* area = dynamic_cast<AreaView*>(BattleHarness::menu()->subView().get());
-    if (!area) return false;
-    h->tap(*area->attackButton());
+    auto* view = dynamic_cast<AreaView*>(BattleHarness::menu()->subView().get());
+    if (!view) return false;
+    if (GameData::selectedLevel != area) {
+      // The film moves by one card, towards "Woods" to the left.
+      const auto& card = *view->levelSprites()[static_cast<std::size_t>(GameData::selectedLevelIdx)];
+      h->drag(BattleHarness::centreOf(*card.getChildByName("cover")), area == "Woods" ? -300 : 300, 6);
+      h->frames(180);
+      if (GameData::selectedLevel != area) return false;
+    }
+    h->tap(*view->attackButton(), 15);
+    if (view->unlockWindow()) {
+      if (!view->unlockWindow()->acceptButton()) return false;
+      h->tap(*view->unlockWindow()->acceptButton(), 20);
+      ++unlocks;
+      h->tap(*view->attackButton());
+    }
     return h->runUntil([] { return Game::currentState == Game::GAME_STATE && BattleHarness::view(); }, 600) &&
            h->waitForScene();
   }
@@ -329,64 +347,81 @@ protected:
 
   std::unique_ptr<BattleHarness> h;
   std::unique_ptr<ScriptedPlayer> aimed, wild;
-  int battlesWon = 0, defeats = 0, heroScreens = 0;
+  int battlesWon = 0, defeats = 0, heroScreens = 0, unlocks = 0;
   // Objects the pool set owns at each first turn of an attempt, one list per attempt.
   std::vector<std::vector<std::size_t>> poolByBattle;
 };
 
 TEST_F(Soak, TenAttemptsInARowLeaveNothingBehind) {
+  const char* G = "GrassLand";
+  const char* W = "Woods";
+  // "Woods" comes within the warm-up: its first stay leaves the drawing buffers at their high-water
+  // mark (its scenes draw half as many triangles again as those of "GrassLand").
   const Attempt attempts[] = {
-      {2, End::Leave, true},   {3, End::Restart, false},       {0, End::DefeatToMenu, false},
-      {1, End::Restart, true}, {0, End::Leave, false},         {1, End::DefeatToRestart, false},
-      {4, End::Leave, true},   {0, End::DefeatBackKey, false}, {2, End::Restart, false},
-      {3, End::Leave, true},
+      {G, 2, End::Leave, true},    {W, 1, End::Restart, true},        {W, 0, End::DefeatToMenu, false},
+      {G, 3, End::Restart, false}, {G, 0, End::Leave, false},         {G, 1, End::DefeatToRestart, false},
+      {G, 4, End::Leave, true},    {W, 0, End::DefeatBackKey, false}, {G, 2, End::Restart, false},
+      {G, 3, End::Leave, true},
   };
+
+  constexpr int ATTEMPTS = static_cast<int>(std::size(attempts));
   ASSERT_TRUE(h->enterBattle());
   ASSERT_TRUE(h->waitForScene());
-  std::vector<Sample> inBattle, atMenu;
-  int n = 0, firstFort = 0;
-  for (const Attempt& a : attempts) {
-    ++n;
+  // The first turn compared within each area (its own ground and forts); the menu across all.
+  std::map<std::string, std::vector<Sample>> inBattle;
+  std::map<std::string, std::vector<std::vector<std::size_t>>> pools;
+  std::map<std::string, std::int32_t> firstFort;
+  std::vector<Sample> atMenu;
+  for (int n = 1; n <= ATTEMPTS; ++n) {
+    const Attempt& a = attempts[n - 1];
     ASSERT_TRUE(firstTurn()) << "attempt " << n;
-    if (n == 1) firstFort = m().currentFort;
-    EXPECT_EQ(m().currentFort, firstFort) << "attempt " << n << " starts at the first fort";
+    ASSERT_EQ(GameData::selectedLevel, a.area) << "attempt " << n;
+    firstFort.try_emplace(a.area, m().currentFort);
+    EXPECT_EQ(m().currentFort, firstFort[a.area]) << "attempt " << n << " starts at the first fort";
     EXPECT_EQ(m().totalBattlesWon, 0) << "attempt " << n;
     h->frames(30);
-    inBattle.push_back(sample(*h, n));
+    inBattle[a.area].push_back(sample(*h, n));
     const bool menu = play(a, n);
     ASSERT_FALSE(HasFatalFailure()) << "attempt " << n;
+    pools[a.area].push_back(poolByBattle.back());
     if (!menu) continue;
     // Fades, banners and the music's cross-fade done.
     ms(2000);
     atMenu.push_back(sample(*h, n));
     EXPECT_EQ(GameModel::world.get(), nullptr) << "attempt " << n;
     EXPECT_EQ(Pool::instance, nullptr) << "attempt " << n;
-    if (n < static_cast<int>(std::size(attempts))) {
-      ASSERT_TRUE(attackFromMenu()) << "after attempt " << n;
+    if (n < ATTEMPTS) {
+      ASSERT_TRUE(attackFromMenu(attempts[n].area)) << "after attempt " << n;
     }
   }
 
-  printTable("At the first turn of each attempt:", inBattle);
+  for (const auto& [area, rows] : inBattle)
+    printTable(("At the first turn of each attempt at " + area + ":").c_str(), rows);
   printTable("Back at the menu's hero screen:", atMenu);
   std::printf("\nPooled objects at each battle's first turn, by attempt:\n");
   for (std::size_t i = 0; i < poolByBattle.size(); ++i) {
-    std::printf("%7zu", i + 1);
+    std::printf("%7zu %-9s", i + 1, attempts[i].area);
     for (std::size_t owned : poolByBattle[i]) std::printf(" %4zu", owned);
     std::printf("\n");
   }
-  std::printf("\n%d battles won, %d defeats, %d hero screens over the battle, %zu sounds started\n",
-              battlesWon, defeats, heroScreens, h->audio->startCount());
+  std::printf(
+      "\n%d battles won, %d defeats, %d hero screens over the battle, %d area unlocked, %zu sounds started\n",
+      battlesWon, defeats, heroScreens, unlocks, h->audio->startCount());
   EXPECT_EQ(defeats, 3);
+  EXPECT_EQ(unlocks, 1);
   EXPECT_GT(heroScreens, 0) << "the hero screen never opened over the battle";
+
   // Each fort reached may need a few more objects than the fill; what a stay's pool set holds at a
-  // fort is the same in every attempt, however many came before.
-  for (std::size_t i = 1; i < poolByBattle.size(); ++i)
-    for (std::size_t k = 0; k < poolByBattle[i].size(); ++k)
-      for (std::size_t j = 0; j < i; ++j)
-        if (k < poolByBattle[j].size()) {
-          EXPECT_EQ(poolByBattle[i][k], poolByBattle[j][k]) << "attempt " << i + 1 << ", battle " << k + 1;
-        }
-  expectFlat("first turn", inBattle, 2, 48 * 1024);
+  // fort is the same in every attempt at the area, however many came before.
+  for (const auto& [area, lists] : pools)
+    for (std::size_t i = 1; i < lists.size(); ++i)
+      for (std::size_t k = 0; k < lists[i].size(); ++k)
+        for (std::size_t j = 0; j < i; ++j)
+          if (k < lists[j].size()) {
+            EXPECT_EQ(lists[i][k], lists[j][k]) << area << ", its attempt " << i + 1 << ", battle " << k + 1;
+          }
+  expectFlat("first turn at GrassLand", inBattle[G], 2, 48 * 1024);
+  expectFlat("first turn at Woods", inBattle[W], 1, 48 * 1024);
   expectFlat("menu", atMenu, 2, 48 * 1024);
 }
 

@@ -1,8 +1,9 @@
-// Ten attempts at "GrassLand" in a row, played as a player would through touches and keys on the
-// manual clock: battles won, restarts, leaves from the pause menu, defeats, and the windows over the
-// battle between them. What the game holds (display objects, listeners, textures, groups, timers,
-// tweens, sounds playing, physics bodies, pools, heap bytes) is sampled at the same two points of
-// every attempt and must stay flat once the first attempts have warmed up.
+// Ten attempts in a row at "GrassLand" and "Woods" (unlocked on the way), played as a player would
+// through touches and keys on the manual clock: battles won, restarts, leaves from the pause menu,
+// defeats, and the windows over the battle between them. What the game holds (display objects,
+// listeners, textures, groups, timers, tweens, sounds playing, physics bodies, pools, heap bytes) is
+// sampled at the same two points of every attempt and must stay flat once the first attempts have
+// warmed up.
 
 #include <gtest/gtest.h>
 

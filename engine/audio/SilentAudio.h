@@ -46,7 +46,7 @@ public:
   int playingCount() const;
   // Channels still answered for: every playing one and some that ended or were stopped.
   std::size_t channelCount() const { return channels_.size(); }
-  // Ended and stopped channels are forgotten once the table holds more than this, as a device's
+  // Ended and stopped channels are forgotten once the table holds this many, as a device's
   // back end reuses its channels; a playing one is never forgotten.
   static constexpr std::size_t CHANNEL_TABLE = 64;
 

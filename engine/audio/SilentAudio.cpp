@@ -79,10 +79,30 @@ double SilentAudio::elapsed(const Channel& c) const { return now_() - c.startedA
 
 std::int64_t SilentAudio::play(const std::shared_ptr<SoundBuffer>& sound, double startMs, int loops, double volume) {
   if (!sound) return 0;
+  if (channels_.size() >= CHANNEL_TABLE)
+    std::erase_if(channels_, [this](const auto& kv) { return !isPlaying(kv.first); });
   std::int64_t id = ++next_;
   channels_[id] = Channel{sound, now_(), startMs, loops, volume};
   plays_.push_back({id, sound.get(), startMs, loops, volume});
+  if (plays_.size() > RECENT_PLAYS) plays_.pop_front();
+  countStart(sound);
   return id;
+}
+
+void SilentAudio::countStart(const std::shared_ptr<SoundBuffer>& sound) {
+  ++starts_;
+  Starts& s = startsBySound_[sound.get()];
+  if (s.sound.expired()) s = Starts{sound, 0};  // new, or a dead sound's address taken again
+  ++s.count;
+  if (startsBySound_.size() >= startsPruneAt_) {
+    std::erase_if(startsBySound_, [](const auto& kv) { return kv.second.sound.expired(); });
+    startsPruneAt_ = std::max<std::size_t>(64, 2 * startsBySound_.size());
+  }
+}
+
+int SilentAudio::startsOf(const SoundBuffer* sound) const {
+  auto it = startsBySound_.find(sound);
+  return it == startsBySound_.end() || it->second.sound.expired() ? 0 : it->second.count;
 }
 
 void SilentAudio::setVolume(std::int64_t channel, double volume) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
+#include <unordered_map>
 
 #include "engine/audio/Audio.h"
 
@@ -25,7 +28,8 @@ public:
   void stop(std::int64_t channel) override;
   bool isPlaying(std::int64_t channel) const override;
 
-  // What was asked of the device, for tests.
+  // What was asked of the device, for tests. The record stays bounded however long the run: the
+  // last RECENT_PLAYS starts in order, a count per live sound, and the count of every start.
   struct Play {
     std::int64_t channel;
     const SoundBuffer* sound;
@@ -33,9 +37,18 @@ public:
     int loops;
     double volume;
   };
-  const std::vector<Play>& plays() const { return plays_; }
+  static constexpr std::size_t RECENT_PLAYS = 256;
+  const std::deque<Play>& plays() const { return plays_; }
+  // Starts of this sound while it lives (a new sound at a dead one's address starts from 0).
+  int startsOf(const SoundBuffer* sound) const;
+  std::size_t startCount() const { return starts_; }
   double volume(std::int64_t channel) const;
   int playingCount() const;
+  // Channels still answered for: every playing one and some that ended or were stopped.
+  std::size_t channelCount() const { return channels_.size(); }
+  // Ended and stopped channels are forgotten once the table holds this many, as a device's
+  // back end reuses its channels; a playing one is never forgotten.
+  static constexpr std::size_t CHANNEL_TABLE = 64;
 
   // A sound of a given length, for tests.
   static std::shared_ptr<SoundBuffer> makeSound(double lengthMs);
@@ -54,7 +67,16 @@ private:
 
   std::function<double()> now_;
   std::map<std::int64_t, Channel> channels_;
-  std::vector<Play> plays_;
+  struct Starts {
+    std::weak_ptr<SoundBuffer> sound;
+    int count = 0;
+  };
+  void countStart(const std::shared_ptr<SoundBuffer>& sound);
+
+  std::deque<Play> plays_;
+  std::unordered_map<const SoundBuffer*, Starts> startsBySound_;
+  std::size_t startsPruneAt_ = 64;
+  std::size_t starts_ = 0;
   std::int64_t next_ = 0;
 };
 

@@ -62,6 +62,8 @@ EventDispatcher::~EventDispatcher() {
     for (auto& e : list) e->removed = true;
 }
 
+std::size_t EventDispatcher::liveListenerCount() { return LiveCount<Entry>::value(); }
+
 ListenerId EventDispatcher::nextId() {
   static ListenerId counter = 0;
   return ++counter;

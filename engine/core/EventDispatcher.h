@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/LiveCount.h"
 
 namespace engine {
 
@@ -44,6 +45,11 @@ public:
   // Builds the event only when someone on the way listens for it.
   bool dispatchEventWith(std::string_view type, bool bubbles = false, std::any data = {});
 
+  // Dispatchers, and listeners held by them or by a running dispatch, alive in the process
+  // (leak checks in long runs).
+  static std::size_t liveCount() { return LiveCount<EventDispatcher>::value(); }
+  static std::size_t liveListenerCount();
+
   // Bubbling chains up to this depth are walked without allocating.
   static constexpr std::size_t kInlineChain = 24;
 
@@ -57,6 +63,7 @@ private:
     const void* owner;
     Listener fn;
     bool removed = false;
+    [[no_unique_address]] LiveCount<Entry> live{};
   };
   using EntryList = std::vector<std::shared_ptr<Entry>>;
   struct StringHash {
@@ -80,6 +87,7 @@ private:
   Frame* frames_ = nullptr;
   int invoking_ = 0;
   bool sweepPending_ = false;
+  [[no_unique_address]] LiveCount<EventDispatcher> live_;
 };
 
 }  // namespace engine

@@ -49,6 +49,10 @@ public:
   using TimeoutId = std::uint64_t;
   TimeoutId setTimeout(std::function<void()> fn, double delayMs);
   void clearTimeout(TimeoutId id);
+  // Running timers (timeouts included), timeouts not yet swept and frame handlers (leak checks).
+  std::size_t runningTimerCount() const { return timers_.size(); }
+  std::size_t timeoutCount() const { return timeouts_.size(); }
+  std::size_t frameHandlerCount() const { return handlers_.size(); }
 
   // --- lifecycle ----------------------------------------------------------
   void setKeepAwake(bool on) { keepAwake_ = on; }

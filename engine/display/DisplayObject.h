@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/LiveCount.h"
 #include "engine/geom/Geom.h"
 #include "engine/render/BlendMode.h"
 
@@ -127,6 +128,8 @@ public:
   static std::uint64_t changeCount() { return s_changeCount; }
   // For state the display tree cannot see (a texture's pixels, a device reset).
   static void markChanged() { ++s_changeCount; }
+  // Display objects alive in the process, stages included (leak checks).
+  static std::size_t liveCount() { return LiveCount<DisplayObject>::value(); }
 
   // Where refused values are reported (stderr by default); one line per property
   // until resetRefusalLog().
@@ -187,6 +190,8 @@ private:
   }
 
   static inline std::uint64_t s_changeCount = 0;
+
+  [[no_unique_address]] LiveCount<DisplayObject> live_;
 
   double x_ = 0.0, y_ = 0.0;
   double pivotX_ = 0.0, pivotY_ = 0.0;

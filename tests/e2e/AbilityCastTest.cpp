@@ -104,10 +104,7 @@ protected:
   int gamePlays(const std::string& name) {
     auto& buffer = sounds[name];
     if (!buffer && Assets::gameAssets) buffer = Assets::gameAssets->getSound(name);
-    int n = 0;
-    for (const auto& p : h->audio->plays())
-      if (buffer && p.sound == buffer.get()) ++n;
-    return n;
+    return buffer ? h->audio->startsOf(buffer.get()) : 0;
   }
   int abilityIndex(const std::string& name) const {
     for (std::size_t i = 0; i < GameData::heroAbilities.size(); ++i)

@@ -151,3 +151,30 @@ TEST(EventDispatcher, EventsKeepTheirTypeWhenCopiedWhetherOwnedOrLasting) {
   s.dispatchEventWith(EventType::REMOVED_FROM_STAGE);
   EXPECT_EQ(heard, "removedFromStage");
 }
+
+TEST(EventDispatcher, LiveCountsFollowObjectsAndListeners) {
+  const std::size_t objects = DisplayObject::liveCount(), dispatchers = EventDispatcher::liveCount(),
+                    listeners = EventDispatcher::liveListenerCount();
+  {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->addChild(std::make_shared<Quad>(10, 10));
+    const ListenerId id = sprite->addEventListener("ping", [](Event&) {});
+    sprite->addEventListener("pong", [](Event&) {});
+    EXPECT_EQ(DisplayObject::liveCount(), objects + 2);
+    EXPECT_EQ(EventDispatcher::liveCount(), dispatchers + 2);
+    EXPECT_EQ(EventDispatcher::liveListenerCount(), listeners + 2);
+    sprite->removeEventListener("ping", id);
+    EXPECT_EQ(EventDispatcher::liveListenerCount(), listeners + 1);
+    // A listener that removes itself during a dispatch lives until the dispatch ends.
+    ListenerId self = 0;
+    self = sprite->addEventListener("ping", [&](Event&) {
+      sprite->removeEventListener("ping", self);
+      EXPECT_EQ(EventDispatcher::liveListenerCount(), listeners + 2);
+    });
+    sprite->dispatchEventWith("ping");
+    EXPECT_EQ(EventDispatcher::liveListenerCount(), listeners + 1);
+  }
+  EXPECT_EQ(DisplayObject::liveCount(), objects);
+  EXPECT_EQ(EventDispatcher::liveCount(), dispatchers);
+  EXPECT_EQ(EventDispatcher::liveListenerCount(), listeners);
+}

@@ -217,13 +217,9 @@ public:
     std::shared_ptr<engine::SoundBuffer> buffer;
     for (const auto& group : {quorrin::Assets::commonAssets, quorrin::Assets::mainAssets})
       if (group && !buffer) buffer = group->getSound(soundName);
-    if (!buffer) return 0;
-    int n = 0;
-    for (const auto& p : audio->plays())
-      if (p.sound == buffer.get()) ++n;
-    return n;
+    return buffer ? audio->startsOf(buffer.get()) : 0;
   }
-  std::size_t playCount() const { return audio->plays().size(); }
+  std::size_t playCount() const { return audio->startCount(); }
 
   // Every button below `root` whose idle (or, for a selected tab, pushed) texture is the named one.
   static std::vector<engine::Button*> buttonsShowing(engine::DisplayObject& root,

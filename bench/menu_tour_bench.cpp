@@ -100,6 +100,8 @@ bool runTour(Tour& t, benchmark::State& state, std::string& failed) {
   MenuHarness& h = t.h();
   auto note = [&](const char* screen) {
     state.counters[std::string(screen) + "MB"] = residentMB();
+    if (std::getenv("TOUR_TRACE"))
+      std::fprintf(stderr, "%-10s resident %6.1f MB, peak so far %6.1f MB\n", screen, residentMB(), peakMB());
     if (const char* dump = std::getenv("TOUR_SMAPS")) {
       std::ifstream in("/proc/self/smaps");
       std::ofstream out(std::string(dump) + "-" + screen + ".txt");
@@ -111,6 +113,8 @@ bool runTour(Tour& t, benchmark::State& state, std::string& failed) {
     return false;
   };
 
+  h.frames(1);
+  note("window");
   if (!h.bootToWelcome()) return fail("welcome");
   h.frames(60);  // the flags wave a while
   note("welcome");

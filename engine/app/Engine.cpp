@@ -1,5 +1,9 @@
 #include "engine/app/Engine.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -20,9 +24,21 @@ namespace {
 Engine* g_engine = nullptr;
 constexpr int kDefaultHeadlessWidth = 720;
 constexpr int kDefaultHeadlessHeight = 480;
+
+// Pictures are buffers of megabytes that come and go with the screens' asset groups. glibc raises its
+// mmap threshold each time such a buffer is freed, after which the next ones come from the heap, and
+// what they leave behind when freed stays with the process (tens of megabytes over a tour of the menu).
+// A fixed threshold keeps every large buffer in a mapping of its own, handed back when it is freed.
+void handLargeBuffersBack() {
+#if defined(__GLIBC__)
+  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+  (void)fixed;
+#endif
+}
 }  // namespace
 
 Engine::Engine(EngineConfig config, std::unique_ptr<Platform> platform) : config_(std::move(config)) {
+  handLargeBuffersBack();
   runtime_ = std::make_unique<Runtime>(config_.clock ? config_.clock : std::make_shared<RealClock>());
   if (platform) {
     platform_ = std::move(platform);

@@ -25,6 +25,9 @@ SdlPlatform::SdlPlatform(const EngineConfig& config) {
   // Touches and the mouse are told apart by the platform, never merged by SDL.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // A 2D renderer never tests depth: a GL window without a depth buffer saves a full-screen
+  // buffer (SDL asks for one of 16 bits by default).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
   Uint32 flags = SDL_WINDOW_SHOWN;
   int w = config.width, h = config.height;

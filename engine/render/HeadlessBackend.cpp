@@ -32,18 +32,37 @@ TextureHandle HeadlessBackend::createSharedTexture(std::shared_ptr<const Bitmap>
   return h;
 }
 
+TextureHandle HeadlessBackend::adoptTexture(std::shared_ptr<Bitmap> pixels) {
+  if (!pixels || pixels->empty() ||
+      pixels->rgba.size() < static_cast<std::size_t>(pixels->width) * pixels->height * 4)
+    return 0;
+  // A picture read again from its file for a capture is as large as its atlas: one copy, not two.
+  SoftwareRasterizer::premultiplyInPlace(*pixels);
+  std::shared_ptr<const Bitmap> kept = std::move(pixels);
+  Premultiplied& entry = premultiplied_[kept.get()];
+  entry.source = kept;
+  entry.pixels.reset();
+  entry.inPlace = true;
+  return createSharedTexture(std::move(kept));
+}
+
 void HeadlessBackend::destroyTexture(TextureHandle handle) {
   auto it = textures_.find(handle);
   if (it == textures_.end()) return;
-  premultiplied_.erase(it->second.get());
+  // An adopted picture is premultiplied itself; a frame drawn before may still sample it.
+  auto entry = premultiplied_.find(it->second.get());
+  if (entry != premultiplied_.end() && !entry->second.inPlace) premultiplied_.erase(entry);
   textures_.erase(it);
 }
 
 const Bitmap* HeadlessBackend::premultiplied(const std::shared_ptr<const Bitmap>& pixels) {
   Premultiplied& entry = premultiplied_[pixels.get()];
   // A dead source whose address came back is a different picture.
-  if (!entry.pixels || entry.source.lock() != pixels) {
+  const bool same = entry.source.lock() == pixels;
+  if (entry.inPlace && same) return pixels.get();
+  if (!entry.pixels || !same) {
     entry.source = pixels;
+    entry.inPlace = false;
     entry.pixels = std::make_shared<const Bitmap>(SoftwareRasterizer::premultiply(*pixels));
   }
   return entry.pixels.get();

@@ -26,10 +26,11 @@ public:
 
   TextureHandle createTexture(const Bitmap& pixels) override;
   TextureHandle createSharedTexture(std::shared_ptr<const Bitmap> pixels) override;
+  TextureHandle adoptTexture(std::shared_ptr<Bitmap> pixels) override;
   void destroyTexture(TextureHandle handle) override;
   bool keepsPixels() const override { return true; }
   std::size_t textureCount() const { return textures_.size(); }
-  // The pixels behind a handle (null for an unknown one).
+  // The pixels behind a handle (null for an unknown one); adopted ones are premultiplied.
   const Bitmap* texturePixels(TextureHandle handle) const;
 
   void beginFrame(std::uint32_t clearColor, double clearAlpha = 1.0) override;
@@ -85,6 +86,7 @@ private:
   struct Premultiplied {
     std::weak_ptr<const Bitmap> source;
     std::shared_ptr<const Bitmap> pixels;
+    bool inPlace = false;  // the source itself was premultiplied (adopted): no copy
   };
   std::unordered_map<const Bitmap*, Premultiplied> premultiplied_;
   std::uint64_t framesFinished_ = 0;

@@ -50,6 +50,11 @@ public:
   virtual TextureHandle createSharedTexture(std::shared_ptr<const Bitmap> pixels) {
     return createTexture(*pixels);
   }
+  // The same for pixels that nobody else holds: the back end may take them over and change them
+  // (a software back end premultiplies them where they lie rather than beside them).
+  virtual TextureHandle adoptTexture(std::shared_ptr<Bitmap> pixels) {
+    return createSharedTexture(std::move(pixels));
+  }
   virtual void destroyTexture(TextureHandle handle) = 0;
   // Whether textures made with createSharedTexture hold on to the given pixels (rather
   // than copying them to the device), so that the caller gains nothing by dropping its own.

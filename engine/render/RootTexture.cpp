@@ -40,8 +40,13 @@ RootTexture::Reload RootTexture::fromFile(std::string path) {
 
 std::shared_ptr<const Bitmap> RootTexture::sharedPixels() const {
   if (pixels_ || !reload_) return pixels_;
+  return reloadPixels();
+}
+
+std::shared_ptr<Bitmap> RootTexture::reloadPixels() const {
+  if (!reload_) return nullptr;
   try {
-    auto again = std::make_shared<const Bitmap>(reload_());
+    auto again = std::make_shared<Bitmap>(reload_());
     // A source that changed size since would not fit the regions cut from it.
     if (again->width == pixelWidth_ && again->height == pixelHeight_) return again;
     std::fprintf(stderr, "texture source changed size (%dx%d, was %dx%d): not restored\n", again->width,
@@ -54,6 +59,11 @@ std::shared_ptr<const Bitmap> RootTexture::sharedPixels() const {
 
 TextureHandle RootTexture::send(RenderBackend& backend) const {
   if (pixelWidth_ <= 0 || pixelHeight_ <= 0) return 0;
+  if (!pixels_ && reload_) {
+    // Read again for this upload alone: the back end may have them.
+    std::shared_ptr<Bitmap> again = reloadPixels();
+    return again ? backend.adoptTexture(std::move(again)) : 0;
+  }
   std::shared_ptr<const Bitmap> source = sharedPixels();
   if (!source) return 0;
   TextureHandle h = backend.createSharedTexture(source);

@@ -54,6 +54,8 @@ public:
   void forgetBackend(const RenderBackend& backend);
 
 private:
+  // The pixels read again from the reload source, for one use (null when that fails).
+  std::shared_ptr<Bitmap> reloadPixels() const;
   struct Upload {
     RenderBackend* backend;
     TextureHandle handle;

@@ -173,6 +173,13 @@ void SdlRenderBackend::destroyTexture(TextureHandle handle) {
   textures_.erase(it);
 }
 
+std::size_t SdlRenderBackend::textureBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [handle, entry] : textures_)
+    bytes += static_cast<std::size_t>(entry.width) * entry.height * 4;
+  return bytes;
+}
+
 void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   Uint8 a = static_cast<Uint8>(std::clamp(clearAlpha, 0.0, 1.0) * 255.0 + 0.5);

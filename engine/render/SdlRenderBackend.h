@@ -33,6 +33,8 @@ public:
   TextureHandle createTexture(const Bitmap& pixels) override;
   void destroyTexture(TextureHandle handle) override;
   std::size_t textureCount() const { return textures_.size(); }
+  // The pixels of every texture held, at four bytes a texel.
+  std::size_t textureBytes() const;
 
   void beginFrame(std::uint32_t clearColor, double clearAlpha = 1.0) override;
   void drawTriangles(TextureHandle texture, BlendMode mode, const Rectangle* clip, bool smoothing,

@@ -459,20 +459,19 @@ void SoftwareRasterizer::clear(const Target& target, std::uint32_t rgb, double a
 }
 
 Bitmap SoftwareRasterizer::premultiply(const Bitmap& straight) {
-  Bitmap out;
-  out.width = straight.width;
-  out.height = straight.height;
-  out.rgba.resize(straight.rgba.size());
-  const std::uint8_t* s = straight.rgba.data();
-  std::uint8_t* d = out.rgba.data();
-  for (std::size_t i = 0; i + 3 < straight.rgba.size(); i += 4) {
-    int a = s[i + 3];
-    d[i] = static_cast<std::uint8_t>(mul255(s[i], a));
-    d[i + 1] = static_cast<std::uint8_t>(mul255(s[i + 1], a));
-    d[i + 2] = static_cast<std::uint8_t>(mul255(s[i + 2], a));
-    d[i + 3] = static_cast<std::uint8_t>(a);
-  }
+  Bitmap out = straight;
+  premultiplyInPlace(out);
   return out;
+}
+
+void SoftwareRasterizer::premultiplyInPlace(Bitmap& pixels) {
+  std::uint8_t* d = pixels.rgba.data();
+  for (std::size_t i = 0; i + 3 < pixels.rgba.size(); i += 4) {
+    const int a = d[i + 3];
+    d[i] = static_cast<std::uint8_t>(mul255(d[i], a));
+    d[i + 1] = static_cast<std::uint8_t>(mul255(d[i + 1], a));
+    d[i + 2] = static_cast<std::uint8_t>(mul255(d[i + 2], a));
+  }
 }
 
 void SoftwareRasterizer::toStraight(const Target& target, Bitmap& out) {

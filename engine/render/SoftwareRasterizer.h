@@ -33,6 +33,7 @@ public:
   static void clear(const Target& target, std::uint32_t rgb, double alpha);
   // A premultiplied copy of a straight-alpha picture, as drawTriangles samples it.
   static Bitmap premultiply(const Bitmap& straight);
+  static void premultiplyInPlace(Bitmap& pixels);
   // Converts the premultiplied target to a straight-alpha bitmap.
   static void toStraight(const Target& target, Bitmap& out);
 };

@@ -10,6 +10,9 @@
 #include "engine/files/PngDecoder.h"
 #include "engine/files/PngEncoder.h"
 #include "engine/render/BitmapFilters.h"
+#include "engine/render/HeadlessBackend.h"
+#include "engine/render/Painter.h"
+#include "engine/render/RootTexture.h"
 #include "engine/render/Texture.h"
 
 using namespace engine;
@@ -40,6 +43,57 @@ TEST(DisplayCapture, DrawsASubtreeOffScreenBesideTheScreenBackEnd) {
   std::string path = dir.file("shots/share.png");
   PngEncoder::writeFile(shot, path);
   EXPECT_EQ(PngDecoder::decodeFile(path), shot);
+}
+
+// A screen back end that copies the pixels it is given, as a GPU's does: a picture from a file then lets
+// go of its own and reads them again for a capture.
+class CopyingBackend final : public RenderBackend {
+public:
+  std::string driverName() const override { return "copying"; }
+  int width() const override { return 32; }
+  int height() const override { return 32; }
+  TextureHandle createTexture(const Bitmap&) override { return ++made_; }
+  void destroyTexture(TextureHandle) override {}
+  void beginFrame(std::uint32_t, double) override {}
+  void drawTriangles(TextureHandle, BlendMode, const Rectangle*, bool, const ScreenVertex*, std::size_t,
+                     const int*, std::size_t) override {}
+  void endFrame() override {}
+  bool readPixels(Bitmap&) override { return false; }
+
+private:
+  TextureHandle made_ = 0;
+};
+
+TEST(DisplayCapture, APictureReadAgainFromItsFileKeepsItsColours) {
+  rendertest::TempDir dir;
+  const std::string path = dir.file("half.png");
+  Bitmap half(4, 4, 0xFF800080);  // half-transparent orange: premultiplied twice it would darken
+  half.setPixel(0, 0, 0x20C0FFFF);
+  PngEncoder::writeFile(half, path);
+  CopyingBackend screen;
+  auto texture = Texture::fromFile(path, 1.0, &screen);
+  ASSERT_FALSE(dynamic_cast<const RootTexture*>(texture.get())->holdsPixels());
+
+  for (int shot = 0; shot < 2; ++shot) {
+    Image picture(texture);
+    Bitmap out = DisplayCapture::draw(picture, 4, 4);
+    EXPECT_TRUE(pixelIs(out, 0, 0, 0x20C0FFFF, 0)) << shot;
+    EXPECT_TRUE(pixelIs(out, 2, 2, 0xFF800080, 2)) << shot;
+  }
+
+  // Drawn on another back end and gone before that frame is read, it still shows in it.
+  HeadlessBackend other(4, 4);
+  {
+    Painter painter(other);
+    Image last(texture);
+    texture.reset();
+    painter.beginFrame(0, 0);
+    last.render(painter);
+    painter.endFrame();
+  }
+  Bitmap late;
+  ASSERT_TRUE(other.readPixels(late));
+  EXPECT_TRUE(pixelIs(late, 2, 2, 0xFF800080, 2));
 }
 
 TEST(BitmapFilters, BlurSpreadsEvenlyWithoutDarkFringes) {

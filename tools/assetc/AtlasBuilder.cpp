@@ -95,9 +95,20 @@ std::vector<AtlasBuilder::Page> AtlasBuilder::pack(const std::vector<const Sprit
     pages.push_back(std::move(page));
     items = std::move(rest);
   }
-  for (auto& p : pages)
+  for (auto& p : pages) {
     std::sort(p.placed.begin(), p.placed.end(),
               [](const Placed& a, const Placed& b) { return a.sprite->name < b.sprite->name; });
+    // A page ends where its cells do: the empty rest of its power-of-two size would cost memory,
+    // decoding and upload time at every load, and no renderer of the game needs the power of two.
+    int usedW = 0, usedH = 0;
+    for (const Placed& placed : p.placed) {
+      usedW = std::max(usedW, placed.region.x + placed.region.width + kCellMargin);
+      usedH = std::max(usedH, placed.region.y + placed.region.height + kCellMargin);
+    }
+    auto roundUp = [](int n) { return (n + 3) / 4 * 4; };
+    p.width = std::min(p.width, roundUp(usedW));
+    p.height = std::min(p.height, roundUp(usedH));
+  }
   return pages;
 }
 

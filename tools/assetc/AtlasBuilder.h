@@ -10,8 +10,9 @@ namespace assetc {
 
 class BuildContext;
 
-// Packs sprites into atlas pages of at most 2048 x 2048 and writes each page as a PNG
-// with its XML description (TextureAtlas / SubTexture), plus a contact sheet.
+// Packs sprites into atlas pages of at most 2048 x 2048, cut to the cells they hold, and
+// writes each page as a PNG with its XML description (TextureAtlas / SubTexture), plus a
+// contact sheet.
 // Every sprite sits in its own cell: its edge pixels are repeated outward (extrusion) and
 // a transparent gap separates the cells, so bilinear filtering never reaches a neighbour.
 class AtlasBuilder {

@@ -1,5 +1,6 @@
 #include "engine/audio/OggPages.h"
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -10,6 +11,29 @@ namespace {
 constexpr std::size_t HEADER_BYTES = 27;
 constexpr std::uint8_t BEGINS_STREAM = 0x02;
 
+constexpr std::size_t CHECKSUM_AT = 22;
+
+// Ogg's CRC-32: polynomial 0x04c11db7, most significant bit first, no reflection, starting at 0.
+constexpr std::array<std::uint32_t, 256> CRC_TABLE = [] {
+  std::array<std::uint32_t, 256> t{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t r = i << 24;
+    for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+    t[i] = r;
+  }
+  return t;
+}();
+
+// Over the whole page with its checksum field read as zeros.
+std::uint32_t pageChecksum(const std::uint8_t* page, std::size_t size) {
+  std::uint32_t r = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint8_t b = i >= CHECKSUM_AT && i < CHECKSUM_AT + 4 ? 0 : page[i];
+    r = (r << 8) ^ CRC_TABLE[((r >> 24) ^ b) & 0xff];
+  }
+  return r;
+}
+
 std::uint32_t le32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -18,8 +42,9 @@ std::uint32_t le32(const std::uint8_t* p) {
 
 // libogg sizes packets by a page's segment table without checking it against the body it is handed.
 // Pages out of step (stray bytes, another stream's first page, a gap) led vorbisfile to hand it a
-// mismatched pair, and libogg ran a negative-size memmove. Our own files are well formed, so anything
-// else is refused before a decoder sees it.
+// mismatched pair, and libogg ran a negative-size memmove. libogg skips a page whose checksum fails,
+// which leaves a gap of the same kind, and vorbisfile leaks a whole set of codebooks on some of those.
+// Our own files are well formed, so anything else is refused before a decoder sees it.
 void checkOggPages(const std::vector<std::uint8_t>& bytes, const std::string& source) {
   std::map<std::uint32_t, std::uint32_t> nextSequence;  // per stream serial number
   std::size_t at = 0;
@@ -45,6 +70,9 @@ void checkOggPages(const std::vector<std::uint8_t>& bytes, const std::string& so
     if (body > left - HEADER_BYTES - segments)
       fail("its segments claim " + std::to_string(body) + " bytes, but only " +
            std::to_string(left - HEADER_BYTES - segments) + " follow");
+
+    if (pageChecksum(p, HEADER_BYTES + segments + body) != le32(p + CHECKSUM_AT))
+      fail("its checksum does not match (a damaged page)");
 
     const std::uint32_t serial = le32(p + 14);
     const std::uint32_t sequence = le32(p + 18);

@@ -171,7 +171,7 @@ TEST(SdlMixerAudio, OnlyOggAndWaveFilesReachTheMixer) {
 }
 
 namespace {
-// One Ogg page holding `body` zero bytes; the checksum is left at zero, as the check ignores it.
+// One Ogg page holding `body` zero bytes, its checksum worked out bit by bit.
 std::vector<std::uint8_t> oggPage(std::uint8_t flags, std::uint32_t serial, std::uint32_t sequence,
                                   std::size_t body) {
   std::vector<std::uint8_t> out{'O', 'g', 'g', 'S', 0, flags};
@@ -183,6 +183,12 @@ std::vector<std::uint8_t> oggPage(std::uint8_t flags, std::uint32_t serial, std:
   out.push_back(static_cast<std::uint8_t>(lacing.size()));
   out.insert(out.end(), lacing.begin(), lacing.end());
   out.resize(out.size() + body, 0);
+  std::uint32_t crc = 0;
+  for (std::uint8_t b : out) {
+    crc ^= static_cast<std::uint32_t>(b) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+  }
+  for (int i = 0; i < 4; ++i) out[22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
   return out;
 }
 
@@ -229,6 +235,8 @@ TEST(OggPages, DamagedPagesAreRefusedNamingTheFileAndThePage) {
       {poke(file, secondAt + 29, 255),
        "page 1 at byte 58: its segments claim 765 bytes, but only 728 follow"},
       {poke(file, secondAt + 4, 1), "version 1 (only version 0 exists)"},
+      {poke(file, lastAt + 60, 1),
+       "page 2 at byte " + std::to_string(lastAt) + ": its checksum does not match"},
       {poke(file, lastAt, 'o'), "page 2 at byte " + std::to_string(lastAt) + ": no \"OggS\" capture pattern"},
       {joined({first, second, {0, 0, 0}}), "page 2 at byte " + std::to_string(lastAt) + ": no \"OggS\""},
       {joined({first, last}), "stream 7 has page number 2 where 1 belongs"},
@@ -249,7 +257,8 @@ TEST(OggPages, DamagedPagesAreRefusedNamingTheFileAndThePage) {
   }
 }
 
-// A real effect cut short or with a damaged segment table never reaches libogg, on either back end.
+// A real effect cut short, with a damaged segment table or a damaged body never reaches libogg, on
+// either back end.
 TEST(OggPages, BothDecodersRefuseADamagedEffect) {
   const auto whole = seedSound("rock_hits_wood.ogg");
   ASSERT_GT(whole.size(), 4000u);
@@ -257,6 +266,9 @@ TEST(OggPages, BothDecodersRefuseADamagedEffect) {
   truncated.resize(whole.size() - 100);
   auto garbled = whole;
   garbled[58 + 26] = 0xff;  // the second page's segment count
+  // libogg would skip this page and vorbisfile play on; pages like it made vorbisfile leak.
+  auto flipped = whole;
+  flipped[3700] ^= 0x10;  // in the last page's body
   std::vector<std::unique_ptr<AudioBackend>> backends;
   backends.push_back(std::make_unique<SilentAudio>([] { return 0.0; }));
   try {
@@ -266,7 +278,7 @@ TEST(OggPages, BothDecodersRefuseADamagedEffect) {
   for (const auto& backend : backends) {
     SCOPED_TRACE(backend->name());
     EXPECT_GT(backend->decode(whole, "Sounds/Rock hits wood.ogg")->lengthMs(), 50.0);
-    for (const auto* bytes : {&truncated, &garbled}) {
+    for (const auto* bytes : {&truncated, &garbled, &flipped}) {
       try {
         backend->decode(*bytes, "Sounds/Rock hits wood.ogg");
         ADD_FAILURE() << "accepted";

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/audio/OggPages.h"
+
 namespace engine {
 
 namespace {
@@ -94,6 +96,14 @@ std::string SdlMixerAudio::name() const {
 
 std::shared_ptr<SoundBuffer> SdlMixerAudio::decode(const std::vector<std::uint8_t>& bytes,
                                                    const std::string& source) {
+  // Only the two formats we ship reach the mixer; for anything else it would try its MOD, MP3 and
+  // MIDI readers, one of which the fuzzer has seen leak. It tells them apart by their first bytes.
+  const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+  const bool wave = bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+                    std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+  if (!ogg && !wave)
+    throw std::runtime_error("cannot decode sound '" + source + "': neither an Ogg nor a WAV file");
+  if (ogg) checkOggPages(bytes, source);
   checkWaveChunks(bytes, source);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   // Closed here, not by the mixer: some of its failure paths forget to.

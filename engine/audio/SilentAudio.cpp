@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/audio/OggPages.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -50,6 +51,7 @@ long tellMem(void* src) { return static_cast<long>(static_cast<MemoryFile*>(src)
 }  // namespace
 
 double oggLengthMs(const std::vector<std::uint8_t>& bytes, const std::string& source) {
+  checkOggPages(bytes, source);
   MemoryFile file{&bytes};
   OggVorbis_File vf;
   ov_callbacks callbacks{readMem, seekMem, nullptr, tellMem};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AssetFiles.h"
+#include "engine/audio/OggPages.h"
 
 namespace fs = std::filesystem;
 using namespace assettest;
@@ -118,4 +119,18 @@ TEST(SoundAssets, VictoryAndDefeatAreShortOneShots) {
     // A one-shot ends in silence, not cut off.
     EXPECT_LT(rms(s, s.frames() - s.rate / 20, s.rate / 20, 0), 0.01);
   }
+}
+
+// The page check in front of the decoders must pass every sound the game ships.
+TEST(SoundAssets, EverySoundPassesThePageCheck) {
+  std::size_t count = 0;
+  for (const char* folder : {"Common/Sounds", "Menu/Sounds", "Menu/Music", "Game/Sounds", "Game/Music"})
+    for (const auto& path : oggsIn(folder)) {
+      SCOPED_TRACE(path.filename().string());
+      const std::string bytes = readFile(path);
+      EXPECT_NO_THROW(
+          engine::checkOggPages(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), path.string()));
+      ++count;
+    }
+  EXPECT_EQ(count, 41u);
 }

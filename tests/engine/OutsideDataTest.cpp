@@ -3,11 +3,15 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/audio/OggPages.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/files/Inflate.h"
@@ -133,5 +137,189 @@ TEST(SdlMixerAudio, AWaveThatClaimsMoreThanItHoldsIsRefused) {
     EXPECT_NE(std::string(e.what()).find("'Sounds/Click.wav': a chunk claims 3630261536 bytes"),
               std::string::npos)
         << e.what();
+  }
+}
+
+// Found by fuzzing: 20 bytes that the mixer took for a module made its MOD reader leak. Only Ogg
+// and WAV files reach the mixer.
+TEST(SdlMixerAudio, OnlyOggAndWaveFilesReachTheMixer) {
+  std::unique_ptr<SdlMixerAudio> mixer;
+  try {
+    mixer = std::make_unique<SdlMixerAudio>();
+  } catch (const std::runtime_error& e) {
+    GTEST_SKIP() << e.what();
+  }
+  std::vector<std::uint8_t> module{0x4b, 0x3a, 0x67};
+  module.resize(19, 0xf9);
+  module.push_back(0x53);
+  const std::vector<std::vector<std::uint8_t>> cases = {module,
+                                                        {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0},
+                                                        {'M', 'T', 'h', 'd', 0, 0, 0, 6},
+                                                        {'R', 'I', 'F', 'F'},
+                                                        {}};
+  for (const auto& bytes : cases) {
+    SCOPED_TRACE(bytes.size());
+    try {
+      mixer->decode(bytes, "Sounds/Click.ogg");
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("'Sounds/Click.ogg': neither an Ogg nor a WAV file"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
+
+namespace {
+// One Ogg page holding `body` zero bytes, its checksum worked out bit by bit.
+std::vector<std::uint8_t> oggPage(std::uint8_t flags, std::uint32_t serial, std::uint32_t sequence,
+                                  std::size_t body) {
+  std::vector<std::uint8_t> out{'O', 'g', 'g', 'S', 0, flags};
+  out.resize(14, 0);
+  for (std::uint32_t v : {serial, sequence, 0u})
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  std::vector<std::uint8_t> lacing(body / 255, 255);
+  lacing.push_back(static_cast<std::uint8_t>(body % 255));
+  out.push_back(static_cast<std::uint8_t>(lacing.size()));
+  out.insert(out.end(), lacing.begin(), lacing.end());
+  out.resize(out.size() + body, 0);
+  std::uint32_t crc = 0;
+  for (std::uint8_t b : out) {
+    crc ^= static_cast<std::uint32_t>(b) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+  }
+  for (int i = 0; i < 4; ++i) out[22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  return out;
+}
+
+std::vector<std::uint8_t> joined(std::initializer_list<std::vector<std::uint8_t>> pages) {
+  std::vector<std::uint8_t> out;
+  for (const auto& p : pages) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::vector<std::uint8_t> seedSound(const char* name) {
+  std::ifstream in(std::filesystem::path(QUORRIN_SOURCE_DIR) / "fuzz" / "corpus" / "sound" / name,
+                   std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+}  // namespace
+
+TEST(OggPages, DamagedPagesAreRefusedNamingTheFileAndThePage) {
+  const auto first = oggPage(0x02, 7, 0, 30);
+  const auto second = oggPage(0x00, 7, 1, 600);
+  const auto last = oggPage(0x04, 7, 2, 100);
+  EXPECT_NO_THROW(checkOggPages(joined({first, second, last}), "Sounds/Click.ogg"));
+  // Two streams side by side, each numbered on its own.
+  EXPECT_NO_THROW(
+      checkOggPages(joined({first, oggPage(0x02, 9, 5, 10), second, oggPage(0x04, 9, 6, 10)}), "x"));
+
+  auto cut = [](std::vector<std::uint8_t> bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+  };
+  auto poke = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+  };
+  const auto file = joined({first, second, last});
+  const std::size_t secondAt = first.size(), lastAt = first.size() + second.size();
+  const std::pair<std::vector<std::uint8_t>, std::string> cases[] = {
+      {{}, "the file is empty"},
+      {cut(file, lastAt + 100),
+       "page 2 at byte " + std::to_string(lastAt) + ": its segments claim 100 bytes, but only 72 follow"},
+      {cut(file, lastAt + 20),
+       "page 2 at byte " + std::to_string(lastAt) + ": the header is cut short (20 of 27 bytes)"},
+      {cut(file, lastAt + 27), "its segment table of 1 entries runs past the end of the file"},
+      {poke(cut(file, lastAt + 60), lastAt + 26, 40), "its segment table of 40 entries runs past the end"},
+      {poke(file, secondAt + 29, 255),
+       "page 1 at byte 58: its segments claim 765 bytes, but only 728 follow"},
+      {poke(file, secondAt + 4, 1), "version 1 (only version 0 exists)"},
+      {poke(file, lastAt + 60, 1),
+       "page 2 at byte " + std::to_string(lastAt) + ": its checksum does not match"},
+      {poke(file, lastAt, 'o'), "page 2 at byte " + std::to_string(lastAt) + ": no \"OggS\" capture pattern"},
+      {joined({first, second, {0, 0, 0}}), "page 2 at byte " + std::to_string(lastAt) + ": no \"OggS\""},
+      {joined({first, last}), "stream 7 has page number 2 where 1 belongs"},
+      {joined({first, second, second}), "stream 7 has page number 1 where 2 belongs"},
+      {joined({second, last}), "page 0 at byte 0: stream 7 starts without its first page"},
+      {joined({first, oggPage(0x02, 7, 1, 10)}), "stream 7 begins a second time"},
+  };
+  for (const auto& [bytes, message] : cases) {
+    SCOPED_TRACE(message);
+    try {
+      checkOggPages(bytes, "Sounds/Click.ogg");
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot decode sound 'Sounds/Click.ogg': "), std::string::npos)
+          << e.what();
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A real effect cut short, with a damaged segment table or a damaged body never reaches libogg, on
+// either back end.
+TEST(OggPages, BothDecodersRefuseADamagedEffect) {
+  const auto whole = seedSound("rock_hits_wood.ogg");
+  ASSERT_GT(whole.size(), 4000u);
+  auto truncated = whole;
+  truncated.resize(whole.size() - 100);
+  auto garbled = whole;
+  garbled[58 + 26] = 0xff;  // the second page's segment count
+  // libogg would skip this page and vorbisfile play on; pages like it made vorbisfile leak.
+  auto flipped = whole;
+  flipped[3700] ^= 0x10;  // in the last page's body
+  std::vector<std::unique_ptr<AudioBackend>> backends;
+  backends.push_back(std::make_unique<SilentAudio>([] { return 0.0; }));
+  try {
+    backends.push_back(std::make_unique<SdlMixerAudio>());
+  } catch (const std::runtime_error&) {
+  }
+  for (const auto& backend : backends) {
+    SCOPED_TRACE(backend->name());
+    EXPECT_GT(backend->decode(whole, "Sounds/Rock hits wood.ogg")->lengthMs(), 50.0);
+    for (const auto* bytes : {&truncated, &garbled, &flipped}) {
+      try {
+        backend->decode(*bytes, "Sounds/Rock hits wood.ogg");
+        ADD_FAILURE() << "accepted";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot decode sound 'Sounds/Rock hits wood.ogg': page "),
+                  std::string::npos)
+            << e.what();
+      }
+    }
+  }
+}
+
+// Found by fuzzing: the header pages of one effect, three stray bytes, another stream's first page,
+// 1990 bytes of nothing and the effect's last page. Every page has a good checksum, yet vorbisfile
+// handed libogg a page whose segment table claims more than its body holds, and libogg ran a
+// negative-size memmove. The check stops it at the stray bytes.
+TEST(OggPages, PagesOutOfStepNeverReachLibogg) {
+  const auto effect = seedSound("exploding.ogg");
+  const auto other = seedSound("rock_hits_wood.ogg");
+  ASSERT_EQ(effect.size(), 17225u);
+  std::vector<std::uint8_t> bytes(effect.begin(), effect.begin() + 3647);
+  bytes.resize(bytes.size() + 3, 0);
+  bytes.insert(bytes.end(), other.begin(), other.begin() + 58);
+  bytes.resize(bytes.size() + 1990, 0);
+  bytes.insert(bytes.end(), effect.begin() + 16464, effect.end());
+  std::vector<std::unique_ptr<AudioBackend>> backends;
+  backends.push_back(std::make_unique<SilentAudio>([] { return 0.0; }));
+  try {
+    backends.push_back(std::make_unique<SdlMixerAudio>());
+  } catch (const std::runtime_error&) {
+  }
+  for (const auto& backend : backends) {
+    SCOPED_TRACE(backend->name());
+    try {
+      backend->decode(bytes, "Sounds/Cannon shot.ogg");
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot decode sound 'Sounds/Cannon shot.ogg': page 2 at byte "
+                                           "3647: no \"OggS\" capture pattern"),
+                std::string::npos)
+          << e.what();
+    }
   }
 }

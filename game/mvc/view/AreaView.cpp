@@ -177,7 +177,7 @@ void AreaView::update(engine::Event&) {
         engine::EventType::TOUCH, [this](engine::Event& e) { onFilmTouch(e); }, this);
     backButton_->addEventListener(
         engine::EventType::TRIGGERED,
-        [this](engine::Event&) {
+        [](engine::Event&) {
           MSFX::play(Effects::buttonClick);
           int previous = Game::previousView;
           if (previous == Game::BUY_VIEW || previous == Game::MORE_VIEW) previous = Game::HERO_VIEW;

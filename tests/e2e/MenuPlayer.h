@@ -41,19 +41,30 @@ public:
   // A purchase whose price did not match what left the coins, or a screen that never came.
   const std::vector<std::string>& faults() const { return faults_; }
 
-  // On the hero screen of the menu: every unspent point, then greedily the cheapest offer of the units
-  // and abilities screens while the coins above `reserve` cover it; then attribute points with what is
-  // left above the reserve. Ends on the hero screen.
+  // On the hero screen of the menu: every unspent point, then while the coins above `reserve` cover it
+  // the cheapest soldier of the units screen, then the cheapest ability of the abilities screen; then
+  // attribute points with what is left above the reserve. Ends on the hero screen.
   void spendCoins(std::int32_t reserve) {
     spendPoints();
-    for (int guard = 0; guard < 60; ++guard) {
-      const Offer offer = cheapestOffer();
-      if (offer.cost <= 0 || quorrin::GameData::coins - offer.cost < reserve) break;
-      if (!(offer.slot >= 0 ? buySoldier(offer.slot, offer.cost) : learnAbility(offer.ability, offer.cost))) break;
+    auto affordablePoints = [reserve] {
+      return std::max(0, (quorrin::GameData::coins - reserve) / quorrin::GameData::ATTRIBUTE_POINTS_COST);
+    };
+    for (bool soldiers : {true, false}) {
+      for (int guard = 0; guard < 40; ++guard) {
+        const Offer offer = cheapestOffer(soldiers);
+        if (offer.cost <= 0 || quorrin::GameData::coins - offer.cost < reserve) break;
+        if (!(soldiers ? buySoldier(offer.slot, offer.cost) : learnAbility(offer.ability, offer.cost))) break;
+      }
+      // After the army, the hero's armor.
+      const std::int32_t armorShort = ScriptedPlayer::ARMOR_FIRST - quorrin::GameData::hero.armor;
+      if (soldiers && armorShort > 0 && affordablePoints() > 0 &&
+          openTab(quorrin::MainView::HERO_TAB, quorrin::Game::HERO_VIEW)) {
+        buyPoints(std::min(armorShort, affordablePoints()));
+        spendPoints();
+      }
     }
-    const std::int32_t points = (quorrin::GameData::coins - reserve) / quorrin::GameData::ATTRIBUTE_POINTS_COST;
     if (!openTab(quorrin::MainView::HERO_TAB, quorrin::Game::HERO_VIEW)) return;
-    if (points > 0) buyPoints(std::min(points, 4));
+    if (affordablePoints() > 0) buyPoints(std::min(affordablePoints(), 4));
     spendPoints();
   }
 
@@ -83,7 +94,8 @@ public:
     h_.tap(*screen->attackButton());
     if (!h_.runUntil([] { return quorrin::Game::currentState == quorrin::Game::GAME_STATE; }, 600))
       return fault("no battle state");
-    return h_.runUntil([] { return BattleHarness::view() && BattleHarness::view()->camera != nullptr; }, 1200);
+    return h_.runUntil([] { return BattleHarness::view() && BattleHarness::view()->camera != nullptr; },
+                       1200);
   }
 
   // A menu sub-screen opened by its tab and drawn; at once when it shows already.
@@ -99,18 +111,19 @@ private:
     std::int32_t cost = 0;
   };
 
-  Offer cheapestOffer() const {
+  Offer cheapestOffer(bool soldiers) const {
     Offer best;
     auto consider = [&best](Offer o) {
       if (o.cost > 0 && (best.cost <= 0 || o.cost < best.cost)) best = o;
     };
-    for (int k = 0; k < quorrin::GameData::UNIT_SLOTS; ++k) {
+    for (int k = 0; soldiers && k < quorrin::GameData::UNIT_SLOTS; ++k) {
       const std::int32_t level = quorrin::GameData::units[static_cast<std::size_t>(k)];
-      if (level >= quorrin::GameData::MAX_SOLDIER_LEVEL || (level == 0 && !quorrin::UnitsModel::recruitable(k)))
+      if (level >= quorrin::GameData::MAX_SOLDIER_LEVEL ||
+          (level == 0 && !quorrin::UnitsModel::recruitable(k)))
         continue;
       consider({k, -1, quorrin::UnitsModel::costFor(k, level)});
     }
-    for (std::size_t i = 0; i < quorrin::GameData::heroAbilities.size(); ++i)
+    for (std::size_t i = 0; !soldiers && i < quorrin::GameData::heroAbilities.size(); ++i)
       consider({-1, static_cast<int>(i), quorrin::GameData::heroAbilities[i].cost});
     return best;
   }

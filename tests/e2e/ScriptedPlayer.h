@@ -31,8 +31,8 @@ namespace battletest {
 class ScriptedPlayer {
 public:
   // AtEnemy: every shot at a living enemy. Away: the weakest valid pull, dropping the ball just ahead.
-  // Correcting: at a living enemy as AtEnemy, but an enemy that a shot left unhurt is aimed at anew
-  // with a steeper arc or a tilt, as a player corrects after a miss.
+  // Correcting: at a living enemy as AtEnemy, but after a shot that left its enemy unhurt the next one
+  // at it is aimed off by most of the miss (and, after a few, over a steeper arc), as a player corrects.
   enum class Aim { AtEnemy, Away, Correcting };
 
   explicit ScriptedPlayer(BattleHarness& h, Aim aim = Aim::AtEnemy) : h_(h), aim_(aim) {}
@@ -86,9 +86,12 @@ public:
   int casts() const { return casts_; }
   int pointsSpent() const { return pointsSpent_; }
 
-  // The attribute (HeroView order) a player raises next: the lowest, strength and armor first on a tie.
+  // The attribute (HeroView order) a player raises next: armor up to ARMOR_FIRST (it keeps the hero
+  // standing), then the lowest, strength and armor first on a tie.
+  static constexpr std::int32_t ARMOR_FIRST = 9;
   static int weakestAttribute() {
     const auto& hero = quorrin::GameData::hero;
+    if (hero.armor < ARMOR_FIRST) return 1;
     const std::int32_t values[] = {hero.strength, hero.armor, hero.intellect, hero.tactics};
     int best = 0;
     for (int i : {1, 3, 2})
@@ -103,7 +106,10 @@ private:
   static constexpr int STILL_FRAMES = 12;
 
   void frame(int n = 1) {
-    h_.frames(n);
+    for (int i = 0; i < n; ++i) {
+      h_.frames(1);
+      watchShot();
+    }
     frames_ += n;
   }
 
@@ -153,8 +159,8 @@ private:
   static bool upgradeOffered() {
     auto* m = BattleHarness::model();
     const auto& upgrade = BattleHarness::view()->ui->upgradeButton();
-    return m->showUpgradeBtn && quorrin::GameData::hero.points > 0 && upgrade && BattleHarness::shown(*upgrade) &&
-           upgrade->touchable() && upgrade->enabled();
+    return m->showUpgradeBtn && quorrin::GameData::hero.points > 0 && upgrade &&
+           BattleHarness::shown(*upgrade) && upgrade->touchable() && upgrade->enabled();
   }
 
   // The upgrade button, the hero screen over the paused battle, one window per point, and back.
@@ -182,8 +188,9 @@ private:
       if (quorrin::GameData::hero.points == before - 1) ++pointsSpent_;
     }
     tap(*hero->backButton());
-    waitUntil([&ui] { return ui.viewKind() != GameUIView::Window::Hero && !BattleHarness::model()->gamePaused(); },
-              300);
+    waitUntil(
+        [&ui] { return ui.viewKind() != GameUIView::Window::Hero && !BattleHarness::model()->gamePaused(); },
+        300);
   }
 
   // One ability from the HUD, if any button takes a touch; true when one was cast.
@@ -271,16 +278,22 @@ private:
       auto living = livingEnemies();
       std::sort(living.begin(), living.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
       UnitView* target = living[static_cast<std::size_t>(shots_) % living.size()];
-      // After misses: a steeper arc over the wall, then small tilts either way.
-      static constexpr struct {
-        double limit, tilt;
-      } corrections[] = {{PI / 4, 0}, {1.25, 0}, {PI / 4, -0.06}, {1.25, 0.06}, {PI / 4, 0.06}, {1.25, -0.06}};
-      const auto& correction = corrections[aim_ == Aim::Correcting ? missesAt(*target) % 6 : 0];
+      engine::Point aimAt{target->x(), target->y()};
+      double limit = PI / 4;
+      AimedAt* record = nullptr;
+      if (aim_ == Aim::Correcting) {
+        // Aimed off by what the last miss at this enemy was off; every other shot after a few misses
+        // takes a steeper arc, over a wall.
+        record = &aimedAt(*target);
+        aimAt = {aimAt.x + record->offset.x, aimAt.y + record->offset.y};
+        if (record->misses >= 3 && record->misses % 2 == 1) limit = 1.25;
+      }
       Trajectory solver(quorrin::GameModel::gravity.y);
-      solver.calculateVelocityAndAngle({unit.x() / 30, (unit.y() - 40) / 30},
-                                       {target->x() / 30, target->y() / 30}, 50, correction.limit);
-      angle = solver.getAngle() + correction.tilt;
+      solver.calculateVelocityAndAngle({unit.x() / 30, (unit.y() - 40) / 30}, {aimAt.x / 30, aimAt.y / 30},
+                                       50, limit);
+      angle = solver.getAngle();
       length = std::min(solver.getVelocity() / 50, 1.0) * maxDistance;
+      tracked_ = record ? target : nullptr;
     }
     const engine::Point orb = aim->getUnitOrbPosition();
     const engine::Point to =
@@ -291,30 +304,75 @@ private:
     }
     h_.touch(id, "ended", to);
     frame();
-    if (unit.selectedUnit)
+    if (unit.selectedUnit) {
       ++misfires_;  // not released as a shot: tried again on the next still frames
-    else
+      tracked_ = nullptr;
+    } else {
       ++shots_;
+      trackShot();
+    }
   }
 
-  // How many shots at this enemy in a row found it as hurt as the shot before (the count goes back to
-  // 0 when its health has changed, and with every new battle).
-  int missesAt(const UnitView& target) {
+  // The shot just released, watched in flight for where it passed closest to its target.
+  void trackShot() {
     auto* m = BattleHarness::model();
-    if (m != aimModel_ || m->totalBattlesWon != aimBattle_) {
+    shot_ = nullptr;
+    if (!tracked_ || m->projectiles.empty() || m->projectiles.back()->inPool) return;
+    shot_ = m->projectiles.back();
+    shotHealth_ = tracked_->model()->health;
+    closest_ = 1e18;
+    shotFrames_ = 0;
+  }
+
+  void watchShot() {
+    if (!shot_) return;
+    auto* m = BattleHarness::model();
+    if (!m || m != aimModel_) {  // the battle is gone, and its views with it
+      shot_ = nullptr;
+      tracked_ = nullptr;
+      return;
+    }
+    const bool flying = !shot_->inPool && ++shotFrames_ < 600;
+    if (flying) {
+      const double dx = shot_->x() - tracked_->x(), dy = shot_->y() - tracked_->y();
+      if (dx * dx + dy * dy < closest_) {
+        closest_ = dx * dx + dy * dy;
+        closestAt_ = {dx, dy};
+      }
+      return;
+    }
+    if (m->totalBattlesWon == aimBattle_) {
+      AimedAt& record = aimedAt(*tracked_, false);
+      if (tracked_->alive() && tracked_->model()->health == shotHealth_ && closest_ < 1e18) {
+        // Missed: aim the next one off by most of the miss, within reason.
+        ++record.misses;
+        record.offset.x = std::clamp(record.offset.x - 0.8 * closestAt_.x, -600.0, 600.0);
+        record.offset.y = std::clamp(record.offset.y - 0.8 * closestAt_.y, -400.0, 400.0);
+      } else {
+        record.misses = 0;
+      }
+    }
+    shot_ = nullptr;
+    tracked_ = nullptr;
+  }
+
+  // What the aim has learnt of this enemy in this battle (forgotten with every new battle).
+  struct AimedAt {
+    const UnitView* unit;
+    engine::Point offset;
+    int misses;
+  };
+  AimedAt& aimedAt(const UnitView& target, bool newShot = true) {
+    auto* m = BattleHarness::model();
+    if (newShot && (m != aimModel_ || m->totalBattlesWon != aimBattle_)) {
       aimModel_ = m;
       aimBattle_ = m->totalBattlesWon;
       aims_.clear();
     }
-    const std::int32_t health = target.model()->health;
     for (auto& a : aims_)
-      if (a.unit == &target) {
-        a.misses = a.health == health ? a.misses + 1 : 0;
-        a.health = health;
-        return a.misses;
-      }
-    aims_.push_back({&target, health, 0});
-    return 0;
+      if (a.unit == &target) return a;
+    aims_.push_back({&target, {}, 0});
+    return aims_.back();
   }
 
   void tapAt(engine::Point p) {
@@ -331,12 +389,13 @@ private:
   int shots_ = 0, misfires_ = 0, forwardPresses_ = 0;
   bool castAbilities_ = false, spendPoints_ = false;
   int casts_ = 0, pointsSpent_ = 0, castTriedAt_ = -1;
-  struct AimedAt {
-    const UnitView* unit;
-    std::int32_t health;
-    int misses;
-  };
   std::vector<AimedAt> aims_;
+  UnitView* tracked_ = nullptr;
+  const quorrin::ProjectileView* shot_ = nullptr;
+  std::int32_t shotHealth_ = 0;
+  double closest_ = 0;
+  engine::Point closestAt_;
+  int shotFrames_ = 0;
   const quorrin::GameModel* aimModel_ = nullptr;
   int aimBattle_ = -1;
   int still_ = 0;

@@ -77,14 +77,15 @@ Outcome play() {
       Camera::setShakeSource(
           [shakes]() mutable { return std::uniform_real_distribution<double>(0.0, 1.0)(shakes); });
     });
-    ScriptedPlayer player(h);
+    ScriptedPlayer player(h, ScriptedPlayer::Aim::Correcting);
     player.castAbilities(true);
     player.spendPointsInBattle(true);
     EXPECT_TRUE(player.enterGrassLand());
     auto* m = BattleHarness::model();
     // Four wins: the fourth fort has the enemy commander; then the fifth fort's first turn.
     EXPECT_TRUE(player.playUntil([m] { return m->totalBattlesWon >= 4; }, 60000)) << player.frames();
-    EXPECT_TRUE(player.waitUntil([m] { return m->heroTurn && m->allowCameraControl && !m->unitsMoving; }, 3000));
+    EXPECT_TRUE(
+        player.waitUntil([m] { return m->heroTurn && m->allowCameraControl && !m->unitsMoving; }, 3000));
     Hash world;
     GameModel::world->forEachBody([&](const engine::PhysicsBodyState& b) {
       ++out.bodies;

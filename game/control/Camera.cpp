@@ -16,14 +16,25 @@ double Camera::ZOOM_OUT_SCALE = Camera::ZOOM_OUT_SCALE_ORIGINAL;
 
 namespace {
 
-// Shakes take the platform's ordinary random numbers, not the game's seeded ones, so that a shake
-// never shifts the battle's own random sequence.
-double shakeDraw() {
+// Shakes take random numbers of their own, not the game's random source, so that a shake never
+// shifts the battle's own random sequence.
+double platformShakeDraw() {
   static std::mt19937 engine{std::random_device{}()};
   return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
 }
 
+Camera::ShakeSource& shakeSource() {
+  static Camera::ShakeSource source = platformShakeDraw;
+  return source;
+}
+
+double shakeDraw() { return shakeSource()(); }
+
 }  // namespace
+
+void Camera::setShakeSource(ShakeSource source) {
+  shakeSource() = source ? std::move(source) : ShakeSource(platformShakeDraw);
+}
 
 Camera::Camera(std::shared_ptr<engine::DisplayObject> mainLayer, engine::Point position, double scale)
     : layer_(std::move(mainLayer)) {

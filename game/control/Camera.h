@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,12 @@ public:
   // Set by the battle model for the screen's resolution.
   static double ZOOM_IN_SCALE;
   static double ZOOM_OUT_SCALE;
+
+  // Where a shake draws its uniform reals in [0, 1): its own unseeded generator unless a repeatable
+  // run swaps in a seeded one (the camera decides where a finger lands on the scene). Null puts the
+  // generator back.
+  using ShakeSource = std::function<double()>;
+  static void setShakeSource(ShakeSource source);
 
   // The area the borders keep the view in (world pixels); the battle model's geometry by default.
   struct Area {

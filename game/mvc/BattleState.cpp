@@ -33,6 +33,7 @@ void resetBattleStatics() {
   GameModel::world.reset();
   Camera::ZOOM_IN_SCALE = Camera::ZOOM_IN_SCALE_ORIGINAL;
   Camera::ZOOM_OUT_SCALE = Camera::ZOOM_OUT_SCALE_ORIGINAL;
+  Camera::setShakeSource(nullptr);
   ShapeData::reset();
   AreaCompleteView::documentsFolder.clear();
   BuyView::hideBattleLoadingCircle = nullptr;

@@ -24,17 +24,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // A middling army that knows rage and the explosive shot, with power for a few casts.
-void armyRecord(const fs::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+const auto armyRecord = menutest::savedRecord([] {
   GameData::ads = false;
   GameData::units = {3, 2, 1, 0};
   GameData::hero.strength = 3;
   GameData::abilityPower = 60;
   for (std::size_t i : {0u, 1u, 3u}) GameData::heroAbilities[i].level = 1;
-  ASSERT_TRUE(GameData::saveToDisk());
-  GameData::reset();
-}
+});
 
 // FNV-1a over raw bytes: positions and angles compared bit for bit.
 struct Hash {

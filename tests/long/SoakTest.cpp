@@ -140,13 +140,9 @@ void expectFlat(const char* where, const std::vector<Sample>& rows, std::size_t 
 
 // A first-run record that has saved the price of "Woods": the hero alone wins the first forts with
 // aimed shots and loses to a wild aim.
-void firstRunRecord(const fs::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+const auto firstRunRecord = menutest::savedRecord([] {
   GameData::coins = GameData::levelCosts[1];
-  ASSERT_TRUE(GameData::saveToDisk());
-  GameData::reset();
-}
+});
 
 enum class End {
   Leave,            // pause, stop, a cancel first, then the leave confirmed

@@ -32,14 +32,10 @@ namespace {
 // loads only fill the log).
 constexpr std::int32_t START_COINS = 60000;
 
-void savingsRecord(const fs::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
+const auto savingsRecord = menutest::savedRecord([] {
   GameData::ads = false;
   GameData::coins = START_COINS;
-  ASSERT_TRUE(GameData::saveToDisk());
-  GameData::reset();
-}
+});
 
 GameModel& m() { return *BattleHarness::model(); }
 

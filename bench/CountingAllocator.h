@@ -4,27 +4,46 @@
 // of a benchmark program. Only the thread that reads the count is counted: worker threads (asset
 // decoding) allocate too, and a frame's cost is the main thread's.
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
 namespace benchalloc {
 
 inline thread_local std::uint64_t count = 0;
-// When set, hears the size of each counted allocation (a program that traces where they come from).
-inline void (*onAllocation)(std::size_t size) = nullptr;
+// While set on a thread, each of its counted allocations prints its size and a backtrace on stderr
+// (the benchmarks set it for the frames they count when QUORRIN_ALLOC_TRACE is set).
+inline thread_local bool traceSites = false;
+
+inline void printSite(std::size_t size) {
+  static thread_local bool printing = false;  // backtrace itself may allocate
+  if (printing) return;
+  printing = true;
+  void* frames[24];
+  int n = backtrace(frames, 24);
+  char line[64];
+  int len = std::snprintf(line, sizeof line, "--- allocation of %zu bytes\n", size);
+  if (len > 0) [[maybe_unused]]
+    auto w = write(2, line, static_cast<std::size_t>(len));
+  backtrace_symbols_fd(frames, n, 2);
+  printing = false;
+}
 
 inline void* counted(std::size_t size) {
   ++count;
-  if (onAllocation) onAllocation(size);
+  if (traceSites) printSite(size);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 
 inline void* countedAligned(std::size_t size, std::align_val_t align) {
   ++count;
-  if (onAllocation) onAllocation(size);
+  if (traceSites) printSite(size);
   auto a = static_cast<std::size_t>(align);
   if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
   throw std::bad_alloc();

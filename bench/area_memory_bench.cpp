@@ -35,21 +35,13 @@
 #include "game/mvc/view/UnitView.h"
 #include "game/utils/Utilities.h"
 #include "tests/e2e/ScriptedPlayer.h"
+#include "ProcessMemory.h"
 
 using namespace quorrin;
 using battletest::BattleHarness;
 using battletest::ScriptedPlayer;
 
 namespace {
-
-double rssMB() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // The resident high-water mark since the last reset (VmHWM), and its reset.
 double peakMB() {
@@ -124,7 +116,7 @@ static void BM_AreaPeakMemory(benchmark::State& state, bool woods, int width) {
       state.SkipWithError("the battle did not start");
       return;
     }
-    state.counters["rssAtSceneMB"] = rssMB();
+    state.counters["rssAtSceneMB"] = benchmem::residentMB();
     state.counters["peakWelcomeToSceneMB"] = stretchPeak();
     const bool trace = std::getenv("QUORRIN_RSS_TRACE") != nullptr;
     int forced = 0, battles = 0;
@@ -146,7 +138,7 @@ static void BM_AreaPeakMemory(benchmark::State& state, bool woods, int width) {
       ++battles;
       if (trace)
         std::fprintf(stderr, "battle %d (%s): %.1f MB resident, %.1f MB heap, %.1f MB peak, %ld frames\n",
-                     battles, m().totalBattlesWon > won ? "won" : "over", rssMB(), heapMB(), peakMB(),
+                     battles, m().totalBattlesWon > won ? "won" : "over", benchmem::residentMB(), heapMB(), peakMB(),
                      player.frames());
     }
     player.waitUntil(areaWindowUp, 3000);
@@ -155,13 +147,13 @@ static void BM_AreaPeakMemory(benchmark::State& state, bool woods, int width) {
     state.counters["shots"] = player.shots();
     state.counters["frames"] = static_cast<double>(player.frames());
     state.counters["areaCompleted"] = m().areaCompleted;
-    state.counters["rssAtAreaEndMB"] = rssMB();
+    state.counters["rssAtAreaEndMB"] = benchmem::residentMB();
     state.counters["peakInBattlesMB"] = stretchPeak();
     state.counters["heapAtAreaEndMB"] = heapMB();
     if (areaWindowUp()) m().closeAreaCompleteWindow(true);
     player.waitUntil([] { return Game::currentState == Game::MAIN_STATE && !GameModel::instance; }, 3000);
     player.idle(120);
-    state.counters["rssInMenuMB"] = rssMB();
+    state.counters["rssInMenuMB"] = benchmem::residentMB();
     state.counters["heapInMenuMB"] = heapMB();
     state.counters["peakBackToMenuMB"] = stretchPeak();
     h.reset();

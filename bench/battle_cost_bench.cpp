@@ -50,49 +50,14 @@
 #include "tests/e2e/BattleHarness.h"
 
 #include "CountingAllocator.h"
+#include "ProcessMemory.h"
 
 // Where the counted allocations come from, printed while a stretch is traced.
-namespace {
-thread_local bool t_trace = false;
-thread_local bool t_inTrace = false;
-
-void traceAllocation(std::size_t size) {
-  if (!t_trace || t_inTrace) return;
-  t_inTrace = true;
-  void* frames[24];
-  int n = backtrace(frames, 24);
-  char line[64];
-  int len = std::snprintf(line, sizeof line, "--- allocation of %zu bytes\n", size);
-  if (len > 0) [[maybe_unused]]
-    auto w = write(2, line, static_cast<std::size_t>(len));
-  backtrace_symbols_fd(frames, n, 2);
-  t_inTrace = false;
-}
-
-// Hears every counted allocation; prints only while t_trace is set.
-[[maybe_unused]] const bool tracerInstalled = (benchalloc::onAllocation = traceAllocation, true);
-}  // namespace
 
 using namespace quorrin;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Resident now, from /proc/self/statm.
-double rssMB() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double maxRssMB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 // The real game booted headless at one size to the hero screen, as the player comes to it; the
 // battle entered from the area screen's attack and left through the leave-area window's yes.
@@ -218,11 +183,11 @@ void countFrames(benchmark::State& state, Session& s) {
   std::uint64_t total = 0, most = 0;
   std::int64_t n = 0;
   for (auto _ : state) {
-    t_trace = trace;
+    benchalloc::traceSites = trace;
     std::uint64_t before = benchalloc::count;
     s.frames(1);
     std::uint64_t made = benchalloc::count - before;
-    t_trace = false;
+    benchalloc::traceSites = false;
     total += made;
     if (made > most) most = made;
     ++n;
@@ -282,11 +247,11 @@ static void BM_SteadyFrameShotInFlight(benchmark::State& state) {
     while (!shotTouching() && perFrame.size() < 600) {
       if (trace) [[maybe_unused]]
         auto w = write(2, "=== flight frame\n", 17);
-      t_trace = trace;
+      benchalloc::traceSites = trace;
       std::uint64_t before = benchalloc::count;
       s.frames(1);
       std::uint64_t made = benchalloc::count - before;
-      t_trace = false;
+      benchalloc::traceSites = false;
       perFrame.push_back(made);
     }
     std::uint64_t hitFrame = 0;
@@ -341,19 +306,19 @@ static void BM_BattleEntry(benchmark::State& state) {
       state.SkipWithError("the scene was not built");
       return;
     }
-    state.counters["rssInBattleMB"] = rssMB();
+    state.counters["rssInBattleMB"] = benchmem::residentMB();
     state.PauseTiming();
     s.leave();
-    state.counters["rssBackInMenuMB"] = rssMB();
+    state.counters["rssBackInMenuMB"] = benchmem::residentMB();
     if (std::getenv("QUORRIN_RSS_TRACE"))
       std::fprintf(stderr, "entry %.0f ms: %.1f MB in battle, %.1f MB back in the menu, %.1f MB peak\n",
                    took * 1000, state.counters["rssInBattleMB"].value,
-                   state.counters["rssBackInMenuMB"].value, maxRssMB());
+                   state.counters["rssBackInMenuMB"].value, benchmem::peakRssMB());
     state.ResumeTiming();
   }
   state.counters["frames"] = frames;
   state.counters["firstMs"] = first * 1000;
-  state.counters["maxRssMB"] = maxRssMB();
+  state.counters["maxRssMB"] = benchmem::peakRssMB();
 }
 BENCHMARK(BM_BattleEntry)
     ->ArgNames({"width", "woods"})
@@ -375,7 +340,7 @@ static void BM_BattlePeakMemory(benchmark::State& state) {
       state.SkipWithError("the battle did not start");
       return;
     }
-    state.counters["rssAtSceneMB"] = maxRssMB();
+    state.counters["rssAtSceneMB"] = benchmem::peakRssMB();
     int turns = 0;
     for (int t = 0; t < 12; ++t) {
       if (!s.runUntil(Session::heroReady, 6000)) break;
@@ -388,7 +353,7 @@ static void BM_BattlePeakMemory(benchmark::State& state) {
     state.counters["battlesWon"] = GameModel::instance ? GameModel::instance->totalBattlesWon : -1;
     s.leave();
   }
-  state.counters["maxRssMB"] = maxRssMB();
+  state.counters["maxRssMB"] = benchmem::peakRssMB();
 }
 BENCHMARK(BM_BattlePeakMemory)->Arg(1280)->Arg(1920)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -60,22 +60,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// QUORRIN_ALLOC_TRACE=1 prints a backtrace of every allocation of a timed frame.
-bool g_trace = false;
-bool g_inTrace = false;
-
-void traceAllocation(std::size_t size) {
-  if (!g_trace || g_inTrace) return;
-  g_inTrace = true;
-  void* frames[24];
-  int n = backtrace(frames, 24);
-  char line[64];
-  int len = std::snprintf(line, sizeof line, "--- allocation of %zu bytes\n", size);
-  if (len > 0) [[maybe_unused]]
-    auto w = write(2, line, static_cast<std::size_t>(len));
-  backtrace_symbols_fd(frames, n, 2);
-  g_inTrace = false;
-}
 
 // The moments of one frame, in the order they come.
 enum Mark {
@@ -195,12 +179,13 @@ Parts timedFrame() {
   GameView::partDone = onPart;
   g_at.fill(Clock::time_point{});
   std::uint64_t before = benchalloc::count;
-  g_trace = std::getenv("QUORRIN_ALLOC_TRACE") != nullptr;
+  // QUORRIN_ALLOC_TRACE=1 prints a backtrace of every allocation of a timed frame.
+  benchalloc::traceSites = std::getenv("QUORRIN_ALLOC_TRACE") != nullptr;
   g_at[FRAME_START] = Clock::now();
   g_battle.h->frames(1);
   Parts p;
   p.allocs = benchalloc::count - before;
-  g_trace = false;
+  benchalloc::traceSites = false;
   GameView::partDone = nullptr;
   if (g_at[CHECKS_END] == Clock::time_point{}) return p;  // the loop did not run
   p.step = us(g_at[LOOP_BEGIN], g_at[STEP_END]);
@@ -377,7 +362,6 @@ static void BM_BlastFrame(benchmark::State& state, int area) {
 }
 // Registered area by area, so that each area's battle is booted once.
 int main(int argc, char** argv) {
-  benchalloc::onAllocation = traceAllocation;
   for (int area = 0; area < 2; ++area) {
     const std::string name = AREAS[area];
     benchmark::RegisterBenchmark(("BM_SettledFrame/" + name).c_str(), BM_SettledFrame, area)

@@ -30,6 +30,7 @@
 #include "game/settings/ServicesSettings.h"
 #include "platform/desktop/ScriptedDesktop.h"
 #include "tests/game/MoreScreensKit.h"
+#include "ProcessMemory.h"
 
 using namespace quorrin;
 using menutest::MenuHarness;
@@ -37,19 +38,6 @@ using screenstest::Screens;
 namespace fs = std::filesystem;
 
 namespace {
-
-double residentMB() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double peakMB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 class Tour {
 public:
@@ -99,9 +87,9 @@ public:
 bool runTour(Tour& t, benchmark::State& state, std::string& failed) {
   MenuHarness& h = t.h();
   auto note = [&](const char* screen) {
-    state.counters[std::string(screen) + "MB"] = residentMB();
+    state.counters[std::string(screen) + "MB"] = benchmem::residentMB();
     if (std::getenv("TOUR_TRACE"))
-      std::fprintf(stderr, "%-10s resident %6.1f MB, peak so far %6.1f MB\n", screen, residentMB(), peakMB());
+      std::fprintf(stderr, "%-10s resident %6.1f MB, peak so far %6.1f MB\n", screen, benchmem::residentMB(), benchmem::peakRssMB());
     if (const char* dump = std::getenv("TOUR_SMAPS")) {
       std::ifstream in("/proc/self/smaps");
       std::ofstream out(std::string(dump) + "-" + screen + ".txt");
@@ -193,12 +181,12 @@ void BM_MenuTourSdl(benchmark::State& state) {
       state.SkipWithError(("the tour stopped at: " + failed).c_str());
       break;
     }
-    state.counters["endRssMB"] = residentMB();
+    state.counters["endRssMB"] = benchmem::residentMB();
     if (auto* sdl = dynamic_cast<engine::SdlRenderBackend*>(tour.h().engine->backend()))
       state.counters["texMB"] = static_cast<double>(sdl->textureBytes()) / (1024.0 * 1024.0);
     state.SetLabel(tour.h().engine->driverName());
   }
-  state.counters["maxRssMB"] = peakMB();
+  state.counters["maxRssMB"] = benchmem::peakRssMB();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

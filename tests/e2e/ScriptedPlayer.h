@@ -18,10 +18,12 @@
 #include "game/mvc/model/UnitModel.h"
 #include "game/mvc/view/AbilityCastView.h"
 #include "game/mvc/view/AimView.h"
+#include "game/mvc/view/AreaConfirmView.h"
 #include "game/mvc/view/AttributeUpgradeView.h"
 #include "game/mvc/view/GameUIView.h"
 #include "game/mvc/view/GameView.h"
 #include "game/mvc/view/HeroView.h"
+#include "game/mvc/view/PauseView.h"
 #include "game/mvc/view/ProjectileView.h"
 #include "game/mvc/view/UnitView.h"
 #include "tests/e2e/BattleHarness.h"
@@ -68,6 +70,24 @@ public:
     idle(idleFrames);
   }
   void idle(int n) { frame(n); }
+
+  // Leaves the battle as a player does: the back key, the pause window's stop, then yes. Answers
+  // whether the menu came back.
+  bool leaveThroughPause() {
+    using quorrin::PauseView;
+    h_.backKey();
+    auto pause = [] {
+      auto* view = BattleHarness::view();
+      return view && view->ui ? dynamic_cast<PauseView*>(view->ui->view()) : nullptr;
+    };
+    if (!waitUntil([&] { return pause() != nullptr; }, 60)) return false;
+    idle(30);
+    tap(*pause()->stopButton(), 30);
+    auto* confirm = dynamic_cast<quorrin::AreaConfirmView*>(pause()->view());
+    if (!confirm) return false;
+    tap(*confirm->confirmButton());
+    return waitUntil([] { return quorrin::Game::currentState == quorrin::Game::MAIN_STATE; }, 600);
+  }
 
   long frames() const { return frames_; }
   int shots() const { return shots_; }

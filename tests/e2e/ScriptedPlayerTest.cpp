@@ -11,8 +11,6 @@
 #include "engine/native/ExtensionContext.h"
 #include "engine/storage/LocalStorage.h"
 #include "game/googleapi/GoogleAPI.h"
-#include "game/mvc/view/AreaConfirmView.h"
-#include "game/mvc/view/PauseView.h"
 #include "game/utils/Utilities.h"
 #include "tests/e2e/ScriptedPlayer.h"
 
@@ -93,16 +91,7 @@ TEST_F(ScriptedRun, WinsTheFirstThreeBattlesOfGrassLandAndLeavesWithTheRecordSav
   EXPECT_GT(GameData::coins, coinsAtStart);
 
   // Leave through the pause window, as a player would.
-  h->backKey();
-  ASSERT_TRUE(
-      player.waitUntil([] { return dynamic_cast<PauseView*>(BattleHarness::view()->ui->view()); }, 60));
-  auto* pause = dynamic_cast<PauseView*>(BattleHarness::view()->ui->view());
-  player.idle(30);
-  player.tap(*pause->stopButton(), 30);
-  auto* confirm = dynamic_cast<AreaConfirmView*>(pause->view());
-  ASSERT_NE(confirm, nullptr);
-  player.tap(*confirm->confirmButton());
-  ASSERT_TRUE(player.waitUntil([] { return Game::currentState == Game::MAIN_STATE; }, 600));
+  ASSERT_TRUE(player.leaveThroughPause());
 
   const auto record = saved();
   ASSERT_TRUE(record.is_object());

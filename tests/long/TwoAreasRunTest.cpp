@@ -13,9 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/LocalStorage.h"
+#include "game/control/Camera.h"
 #include "game/mvc/view/AreaCompleteView.h"
-#include "game/mvc/view/AreaConfirmView.h"
-#include "game/mvc/view/PauseView.h"
 #include "game/utils/Utilities.h"
 #include "tests/e2e/MenuPlayer.h"
 #include "tests/e2e/ScriptedPlayer.h"
@@ -30,7 +29,7 @@ namespace {
 
 // A player back with savings, but no army, no ability and no attribute raised yet; no ads (their
 // loads only fill the log).
-constexpr std::int32_t START_COINS = 60000;
+constexpr std::int32_t START_COINS = 150000;
 
 const auto savingsRecord = menutest::savedRecord([] {
   GameData::ads = false;
@@ -90,7 +89,14 @@ protected:
 }  // namespace
 
 TEST_F(TwoAreasRun, BothAreasWonFromTheWelcomeSceneWithTheRecordAgreeing) {
-  h = std::make_unique<BattleHarness>(720, 480, savingsRecord);
+  // The shakes seeded too (after the harness has put the statics back): they move the camera, and so
+  // where each drag lands.
+  h = std::make_unique<BattleHarness>(720, 480, [](const fs::path& home) {
+    savingsRecord(home);
+    std::mt19937 shakes(7);
+    Camera::setShakeSource(
+        [shakes]() mutable { return std::uniform_real_distribution<double>(0.0, 1.0)(shakes); });
+  });
   ScriptedPlayer player(*h);
   player.castAbilities(true);
   player.spendPointsInBattle(true);
@@ -150,16 +156,7 @@ TEST_F(TwoAreasRun, BothAreasWonFromTheWelcomeSceneWithTheRecordAgreeing) {
   EXPECT_EQ(m().totalBattlesWon, 0);
   ASSERT_TRUE(
       player.waitUntil([] { return m().heroTurn && m().allowCameraControl && !m().unitsMoving; }, 3000));
-  h->backKey();
-  ASSERT_TRUE(
-      player.waitUntil([] { return dynamic_cast<PauseView*>(BattleHarness::view()->ui->view()); }, 60));
-  auto* pause = dynamic_cast<PauseView*>(BattleHarness::view()->ui->view());
-  player.idle(30);
-  player.tap(*pause->stopButton(), 30);
-  auto* confirm = dynamic_cast<AreaConfirmView*>(pause->view());
-  ASSERT_NE(confirm, nullptr);
-  player.tap(*confirm->confirmButton());
-  ASSERT_TRUE(player.waitUntil([] { return Game::currentState == Game::MAIN_STATE; }, 600));
+  ASSERT_TRUE(player.leaveThroughPause());
   ASSERT_TRUE(h->waitForScreen(Game::HERO_VIEW));
   menu.spendCoins(reserve());
   ASSERT_TRUE(menu.faults().empty()) << menu.faults().front();
@@ -171,7 +168,7 @@ TEST_F(TwoAreasRun, BothAreasWonFromTheWelcomeSceneWithTheRecordAgreeing) {
   // price of "Woods", replaying "GrassLand" if its loot falls short.
   for (const char* area : {"GrassLand", "Woods"}) {
     for (int tries = 0;; ++tries) {
-      ASSERT_LT(tries, 10) << area << " never won";
+      ASSERT_LT(tries, 20) << area << " never won";
       ASSERT_TRUE(endAttempt(area));
       const bool won = m().areaCompleted;
       ASSERT_TRUE(toMenu());

@@ -19,7 +19,6 @@
 namespace quorrin {
 
 namespace {
-constexpr double TEXT_SIZE = 18;
 
 void showBattleLoadingCircle(bool show) {
   if (AbilityPowerView::loadingCircle)
@@ -45,40 +44,14 @@ void AbilityPowerView::draw() {
   art->setTouchable(false);
   const double w = art->width(), h = art->height();
 
-  auto title = content()->addChild(MenuArt::label("GET ABILITY POWER", TextField::BITMAP_TITLE_FONT));
-  title->align("center", "top");
-  title->place(w * 0.5, h * 0.05);
-  auto line = content()->addChild(MenuArt::box("Spend coins to get ability power.",
-                                               TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE,
-                                               Numbers::toInt32(w * 0.8), "center", "top"));
-  line->place(w * 0.5, h * 0.17);
-
-  // The amount row, every piece on the middle height of the power icon.
-  auto row = content()->addChild(amountRow_.build("PowerBarIcon", {10, 15, 30, 10, 15}));
-  row->align();
-  row->place(w * 0.5, h * 0.43);
-
-  info_ = content()->addChild(MenuArt::box(QUESTION, TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE,
-                                           Numbers::toInt32(w * 0.8), "center", "top"));
+  info_ = drawOffer(w, h, "GET ABILITY POWER", "Spend coins to get ability power.", "PowerBarIcon",
+                    {10, 15, 30, 10, 15}, QUESTION);
   infoX_ = w * 0.5;
   infoY_ = h * 0.6;
-  info_->place(infoX_, infoY_);
-  info_->setVisible(false);
-  info_->setTouchable(false);
-
-  accept_ = content()->addChild(MenuArt::button("Accept"));
-  accept_->align("left", "bottom");
-  accept_->place(w * 0.12, h * 0.92);
-  accept_->setAlpha(0.5);
-  accept_->setTouchable(false);
-  getCoins_ = content()->addChild(MenuArt::button("GetCoins"));
+  // Here get-coins stands centred on accept.
   getCoins_->align("center", "center");
   getCoins_->place(accept_->x() - accept_->pivotX() + accept_->width() / 2,
                    accept_->y() - accept_->pivotY() + accept_->height() / 2);
-  getCoins_->setVisible(false);
-  cancel_ = content()->addChild(MenuArt::button("Cancel"));
-  cancel_->align("right", "bottom");
-  cancel_->place(w * 0.88, h * 0.92);
 
   // The shop opened inside this window stands above the content, unscaled.
   overlay_ = addChild(std::make_shared<Sprite>());

@@ -79,35 +79,8 @@ void AttributeUpgradeView::drawSpendForm(double w, double h) {
 }
 
 void AttributeUpgradeView::drawBuyForm(double w, double h) {
-  auto title = content()->addChild(MenuArt::label("GET ATTRIBUTE POINTS", TextField::BITMAP_TITLE_FONT));
-  title->align("center", "top");
-  title->place(w * 0.5, h * 0.05);
-  auto line = content()->addChild(MenuArt::box("Spend coins to get attribute points.",
-                                               TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE,
-                                               Numbers::toInt32(w * 0.8), "center", "top"));
-  line->place(w * 0.5, h * 0.17);
-
-  auto row = content()->addChild(amountRow_.build("PointIcon", {ROW_GAP, ROW_GAP, ROW_GAP, ROW_GAP, 0}));
-  row->align();
-  row->place(w * 0.5, h * 0.43);
-
-  question_ = content()->addChild(MenuArt::box(QUESTION, TextField::BITMAP_TITLE_FONT_RESIZED, TEXT_SIZE,
-                                               Numbers::toInt32(w * 0.8), "center", "top"));
-  question_->place(w * 0.5, h * 0.6);
-  question_->setVisible(false);
-
-  accept_ = content()->addChild(MenuArt::button("Accept"));
-  accept_->align("left", "bottom");
-  accept_->place(w * 0.12, h * 0.92);
-  accept_->setAlpha(0.5);
-  accept_->setTouchable(false);
-  getCoins_ = content()->addChild(MenuArt::button("GetCoins"));
-  getCoins_->align("left", "bottom");
-  getCoins_->place(w * 0.12, h * 0.92);
-  getCoins_->setVisible(false);
-  cancel_ = content()->addChild(MenuArt::button("Cancel"));
-  cancel_->align("right", "bottom");
-  cancel_->place(w * 0.88, h * 0.92);
+  question_ = drawOffer(w, h, "GET ATTRIBUTE POINTS", "Spend coins to get attribute points.", "PointIcon",
+                        {ROW_GAP, ROW_GAP, ROW_GAP, ROW_GAP, 0}, QUESTION);
 
   amountRow_.listen(
       *this, [this] { return answersInput(); }, [this](int direction) { step(direction); });

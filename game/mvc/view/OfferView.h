@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "game/display/Button.h"
 #include "game/mvc/view/AmountRow.h"
@@ -21,6 +22,12 @@ public:
   const HoldStepper& stepper() const { return amountRow_.stepper; }
 
 protected:
+  // On art of w x h: the title and its line, the amount row, the question under it (hidden until
+  // there is an amount, and answered) and accept (greyed), get-coins (hidden) and cancel.
+  std::shared_ptr<TextField> drawOffer(double w, double h, const std::string& title, const std::string& line,
+                                       const std::string& icon, const AmountRow::Gaps& gaps,
+                                       const std::string& question);
+
   AmountRow amountRow_;
   std::shared_ptr<Button> accept_, cancel_, getCoins_;
 };

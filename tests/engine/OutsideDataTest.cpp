@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -18,8 +19,21 @@
 #include "engine/storage/JsonText.h"
 
 using namespace engine;
+using ::testing::HasSubstr;
 
 namespace {
+// What a call throws; a failure of the test when it throws nothing.
+template <class Call>
+std::string refusal(Call&& call) {
+  try {
+    call();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  ADD_FAILURE() << "accepted";
+  return {};
+}
+
 std::vector<std::uint8_t> compressed(const std::string& text) {
   uLongf size = compressBound(text.size());
   std::vector<std::uint8_t> out(size);
@@ -55,14 +69,10 @@ TEST(Inflate, RefusesMoreThanItsCeilingNamingTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    try {
-      Inflate::zlib(c.bytes.data(), c.bytes.size(), "fort file \"GrassLand Fort1\"", c.limit);
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find("'fort file \"GrassLand Fort1\"' "), std::string::npos)
-          << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    const std::string refused = refusal(
+        [&] { Inflate::zlib(c.bytes.data(), c.bytes.size(), "fort file \"GrassLand Fort1\"", c.limit); });
+    EXPECT_THAT(refused, HasSubstr("'fort file \"GrassLand Fort1\"' "));
+    EXPECT_THAT(refused, HasSubstr(c.message));
   }
   EXPECT_EQ(Inflate::zlib(good.data(), good.size(), "exact", fort.size()), fort)
       << "the ceiling itself is fine";
@@ -95,12 +105,8 @@ TEST(SilentAudio, DamagedSoundsFailNamingTheFile) {
       {}, {'O', 'g', 'g', 'S'}, std::vector<std::uint8_t>(64, 0xff)};
   for (const auto& bytes : cases) {
     SCOPED_TRACE(bytes.size());
-    try {
-      audio.decode(bytes, "Sounds/Click.ogg");
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find("'Sounds/Click.ogg'"), std::string::npos) << e.what();
-    }
+    const std::string refused = refusal([&] { audio.decode(bytes, "Sounds/Click.ogg"); });
+    EXPECT_THAT(refused, HasSubstr("'Sounds/Click.ogg'"));
   }
 }
 
@@ -130,14 +136,8 @@ TEST(SdlMixerAudio, AWaveThatClaimsMoreThanItHoldsIsRefused) {
     GTEST_SKIP() << e.what();
   }
   EXPECT_NEAR(mixer->decode(wave(4000, 4000), "Sounds/Click.wav")->lengthMs(), 1000.0 * 1000 / 44100, 1.0);
-  try {
-    mixer->decode(wave(0xd8616520u, 10000), "Sounds/Click.wav");
-    ADD_FAILURE() << "accepted";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("'Sounds/Click.wav': a chunk claims 3630261536 bytes"),
-              std::string::npos)
-        << e.what();
-  }
+  const std::string refused = refusal([&] { mixer->decode(wave(0xd8616520u, 10000), "Sounds/Click.wav"); });
+  EXPECT_THAT(refused, HasSubstr("'Sounds/Click.wav': a chunk claims 3630261536 bytes"));
 }
 
 // Found by fuzzing: 20 bytes that the mixer took for a module made its MOD reader leak. Only Ogg
@@ -159,14 +159,8 @@ TEST(SdlMixerAudio, OnlyOggAndWaveFilesReachTheMixer) {
                                                         {}};
   for (const auto& bytes : cases) {
     SCOPED_TRACE(bytes.size());
-    try {
-      mixer->decode(bytes, "Sounds/Click.ogg");
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find("'Sounds/Click.ogg': neither an Ogg nor a WAV file"),
-                std::string::npos)
-          << e.what();
-    }
+    const std::string refused = refusal([&] { mixer->decode(bytes, "Sounds/Click.ogg"); });
+    EXPECT_THAT(refused, HasSubstr("'Sounds/Click.ogg': neither an Ogg nor a WAV file"));
   }
 }
 
@@ -246,14 +240,9 @@ TEST(OggPages, DamagedPagesAreRefusedNamingTheFileAndThePage) {
   };
   for (const auto& [bytes, message] : cases) {
     SCOPED_TRACE(message);
-    try {
-      checkOggPages(bytes, "Sounds/Click.ogg");
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find("cannot decode sound 'Sounds/Click.ogg': "), std::string::npos)
-          << e.what();
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-    }
+    const std::string refused = refusal([&] { checkOggPages(bytes, "Sounds/Click.ogg"); });
+    EXPECT_THAT(refused, HasSubstr("cannot decode sound 'Sounds/Click.ogg': "));
+    EXPECT_THAT(refused, HasSubstr(message));
   }
 }
 
@@ -279,14 +268,8 @@ TEST(OggPages, BothDecodersRefuseADamagedEffect) {
     SCOPED_TRACE(backend->name());
     EXPECT_GT(backend->decode(whole, "Sounds/Rock hits wood.ogg")->lengthMs(), 50.0);
     for (const auto* bytes : {&truncated, &garbled, &flipped}) {
-      try {
-        backend->decode(*bytes, "Sounds/Rock hits wood.ogg");
-        ADD_FAILURE() << "accepted";
-      } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("cannot decode sound 'Sounds/Rock hits wood.ogg': page "),
-                  std::string::npos)
-            << e.what();
-      }
+      const std::string refused = refusal([&] { backend->decode(*bytes, "Sounds/Rock hits wood.ogg"); });
+      EXPECT_THAT(refused, HasSubstr("cannot decode sound 'Sounds/Rock hits wood.ogg': page "));
     }
   }
 }
@@ -312,14 +295,8 @@ TEST(OggPages, PagesOutOfStepNeverReachLibogg) {
   }
   for (const auto& backend : backends) {
     SCOPED_TRACE(backend->name());
-    try {
-      backend->decode(bytes, "Sounds/Cannon shot.ogg");
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find("cannot decode sound 'Sounds/Cannon shot.ogg': page 2 at byte "
-                                           "3647: no \"OggS\" capture pattern"),
-                std::string::npos)
-          << e.what();
-    }
+    const std::string refused = refusal([&] { backend->decode(bytes, "Sounds/Cannon shot.ogg"); });
+    EXPECT_THAT(refused, HasSubstr("cannot decode sound 'Sounds/Cannon shot.ogg': page 2 at byte "
+                                   "3647: no \"OggS\" capture pattern"));
   }
 }

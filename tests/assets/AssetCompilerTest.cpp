@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <string>
@@ -29,8 +30,10 @@ constexpr const char* kFull =
 class CompilerRun : public ::testing::Test {
 protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("assetc-test-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a '/', which would nest the folder and leave its parent behind.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    root_ = fs::temp_directory_path() / ("assetc-test-" + std::to_string(::getpid()) + "-" + test);
     fs::remove_all(root_);
     fs::create_directories(root_ / "assets");
     fs::copy_file(sourcesRoot() / "manifest.txt", root_ / "assets/manifest.txt");

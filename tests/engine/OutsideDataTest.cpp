@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -149,9 +150,9 @@ TEST(SdlMixerAudio, OnlyOggAndWaveFilesReachTheMixer) {
   } catch (const std::runtime_error& e) {
     GTEST_SKIP() << e.what();
   }
-  std::vector<std::uint8_t> module{0x4b, 0x3a, 0x67};
-  module.resize(19, 0xf9);
-  module.push_back(0x53);
+  // Built in place: GCC 12 misreads a resize after a braced list as out of bounds.
+  std::vector<std::uint8_t> module(20, 0xf9);
+  module[0] = 0x4b, module[1] = 0x3a, module[2] = 0x67, module[19] = 0x53;
   const std::vector<std::vector<std::uint8_t>> cases = {module,
                                                         {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0},
                                                         {'M', 'T', 'h', 'd', 0, 0, 0, 6},
@@ -168,8 +169,9 @@ namespace {
 // One Ogg page holding `body` zero bytes, its checksum worked out bit by bit.
 std::vector<std::uint8_t> oggPage(std::uint8_t flags, std::uint32_t serial, std::uint32_t sequence,
                                   std::size_t body) {
-  std::vector<std::uint8_t> out{'O', 'g', 'g', 'S', 0, flags};
-  out.resize(14, 0);
+  std::vector<std::uint8_t> out(14, 0);
+  std::copy_n("OggS", 4, out.begin());
+  out[5] = flags;
   for (std::uint32_t v : {serial, sequence, 0u})
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   std::vector<std::uint8_t> lacing(body / 255, 255);
@@ -282,11 +284,11 @@ TEST(OggPages, PagesOutOfStepNeverReachLibogg) {
   const auto effect = seedSound("exploding.ogg");
   const auto other = seedSound("rock_hits_wood.ogg");
   ASSERT_EQ(effect.size(), 17225u);
-  std::vector<std::uint8_t> bytes(effect.begin(), effect.begin() + 3647);
-  bytes.resize(bytes.size() + 3, 0);
-  bytes.insert(bytes.end(), other.begin(), other.begin() + 58);
-  bytes.resize(bytes.size() + 1990, 0);
-  bytes.insert(bytes.end(), effect.begin() + 16464, effect.end());
+  // Laid out in one buffer: GCC 12 misreads a growing vector's copies as out of bounds.
+  std::vector<std::uint8_t> bytes(3647 + 3 + 58 + 1990 + (effect.size() - 16464), 0);
+  auto at = std::copy_n(effect.begin(), 3647, bytes.begin()) + 3;
+  at = std::copy_n(other.begin(), 58, at) + 1990;
+  std::copy(effect.begin() + 16464, effect.end(), at);
   std::vector<std::unique_ptr<AudioBackend>> backends;
   backends.push_back(std::make_unique<SilentAudio>([] { return 0.0; }));
   try {

@@ -243,7 +243,7 @@ void blastTheFort() {
   BlockView* middle = m.blocks[m.blocks.size() / 2];
   b2Vec2 at = middle->body()->GetPosition();
   middle->consume();
-  auto* keg = dynamic_cast<BlockView*>(Pool::instance->getObject(Pool::CATEGORY_BLOCK, "GUNPOWDER"));
+  auto* keg = Pool::instance->takeBlock("GUNPOWDER");
   keg->init(0, 0);
   GameModel::world->setTransform(GameModel::world->handleOf(keg->body()), at, 0);
   m.blocks.push_back(keg);

@@ -10,6 +10,7 @@ class Blast {
 public:
   static constexpr int numRays = 40;
   static constexpr double inv_numRays = 0.025;
+  static constexpr int blastPower = 7000;  // a gunpowder keg's, and an explosive shot's before its bonuses
 
   // `power` per blast, `radius` in metres, from `centre` in metres.
   static void run(const b2Vec2& centre, int power, double radius);

@@ -60,7 +60,7 @@ engine::Point contactPoint(b2Contact* contact) {
 void particleAt(const char* kind, engine::Point at) {
   auto* pool = Pool::instance;
   if (!pool) return;
-  if (auto* particle = dynamic_cast<Particle*>(pool->getObject(Pool::CATEGORY_PARTICLE, kind))) particle->init(at.x, at.y);
+  if (auto* particle = pool->takeParticle(kind)) particle->init(at.x, at.y);
 }
 
 void stopFollowing() {

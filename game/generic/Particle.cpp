@@ -7,6 +7,7 @@
 #include "engine/particles/ParticleConfig.h"
 #include "engine/particles/ParticleSystem.h"
 #include "game/Quorrin.h"
+#include "game/display/AnimationClock.h"
 #include "game/generic/GameData.h"
 #include "game/generic/Pool.h"
 #include "game/main/Assets.h"
@@ -39,11 +40,6 @@ Recipe recipeFor(const std::string& kind) {
   if (kind == "woodParts" || kind == "woodLongParts") return {kind, area + " woodParts", HD, 0.1};
   if (kind == "explosion" || kind == "muzzle") return {kind, kind, HD, 0.05};
   return {kind, kind, HD, 0.1};
-}
-
-engine::Juggler* juggler() {
-  engine::Engine* e = engine::Engine::current();
-  return e ? &e->juggler() : nullptr;
 }
 
 }  // namespace

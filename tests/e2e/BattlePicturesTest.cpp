@@ -152,7 +152,7 @@ TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
   ASSERT_FALSE(m->blocks.empty());
   BlockView* middle = m->blocks[m->blocks.size() / 2];
   b2Vec2 at = middle->body()->GetPosition();
-  auto* keg = dynamic_cast<BlockView*>(Pool::instance->getObject(Pool::CATEGORY_BLOCK, "GUNPOWDER"));
+  auto* keg = Pool::instance->takeBlock("GUNPOWDER");
   ASSERT_NE(keg, nullptr);
   keg->init(0, 0);
   GameModel::world->setTransform(GameModel::world->handleOf(keg->body()), b2Vec2(at.x, at.y - 1.5f), 0);

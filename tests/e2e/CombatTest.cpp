@@ -53,7 +53,7 @@ protected:
     body->SetLinearVelocity(b2Vec2(0, 0));
   }
   UnitView* unit(const std::string& key, b2Vec2 at = SKY) {
-    auto* u = dynamic_cast<UnitView*>(Pool::instance->getObject(Pool::CATEGORY_UNIT, key));
+    auto* u = Pool::instance->takeUnit(key);
     u->init();
     place(u->body(), at);
     u->setPosition(at.x * 30, at.y * 30);
@@ -61,15 +61,14 @@ protected:
     return u;
   }
   BlockView* block(const std::string& type, b2Vec2 at = SKY, int width = 0, int height = 0) {
-    auto* b = dynamic_cast<BlockView*>(Pool::instance->getObject(Pool::CATEGORY_BLOCK, type));
+    auto* b = Pool::instance->takeBlock(type);
     b->init(width, height);
     place(b->body(), at);
     b->setPosition(at.x * 30, at.y * 30);
     return b;
   }
   ProjectileView* projectile(int level, b2Vec2 at, bool explosive) {
-    auto* p = dynamic_cast<ProjectileView*>(Pool::instance->getObject(Pool::CATEGORY_PROJECTILE,
-                                                                       "Projectile" + std::to_string(level)));
+    auto* p = Pool::instance->takeProjectile("Projectile" + std::to_string(level));
     p->init(0, {0, 0}, true, false, false, false, explosive);
     place(p->body(), at);
     return p;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/app/Engine.h"
@@ -67,6 +69,45 @@ public:
   Pool pool;
 };
 
+// A list gives its free objects, all different, then a new one of its kind (particles: none);
+// put back, the last in comes out first, and a second put-back of the same object keeps it once.
+template <class T>
+void expectList(Pool& pool, const std::string& key, std::size_t filled, const std::function<T*()>& take) {
+  SCOPED_TRACE(key);
+  std::set<T*> taken;
+  for (std::size_t i = 0; i < filled; ++i) taken.insert(take());
+  EXPECT_EQ(taken.size(), filled);
+  EXPECT_FALSE(taken.count(nullptr));
+  const std::size_t owned = pool.ownedCount();
+  T* extra = take();
+  if constexpr (std::is_same_v<T, Particle>) {
+    EXPECT_EQ(extra, nullptr);
+    EXPECT_EQ(pool.ownedCount(), owned);
+    return;
+  }
+  ASSERT_NE(extra, nullptr);
+  EXPECT_FALSE(taken.count(extra));
+  EXPECT_EQ(pool.ownedCount(), owned + 1);
+  if constexpr (std::is_same_v<T, BlockView>) {
+    EXPECT_EQ(extra->type(), key);
+  }
+  if constexpr (std::is_same_v<T, UnitView>) {
+    EXPECT_EQ(extra->model()->poolKey(), key);
+  }
+  if constexpr (std::is_same_v<T, ProjectileView>) {
+    EXPECT_EQ("Projectile" + std::to_string(extra->level()), key);
+  }
+
+  T* first = taken.empty() ? take() : *taken.begin();  // an empty list makes another
+  ASSERT_NE(first, nullptr);
+  pool.putBack(key, first);
+  pool.putBack(key, extra);
+  pool.putBack(key, extra);
+  EXPECT_EQ(pool.freeCount(key), 2u);
+  EXPECT_EQ(take(), extra);
+  EXPECT_EQ(take(), first);
+}
+
 TEST(Pools, TheFillAndWhatEachListGivesOut) {
   BattleHarness h;
   ASSERT_TRUE(h.enterBattle());
@@ -92,55 +133,15 @@ TEST(Pools, TheFillAndWhatEachListGivesOut) {
   EXPECT_EQ(pool.ownedCount(), 162u);
   EXPECT_EQ(pool.freeCount("UNIT"), 0u);
 
-  // Each list gives its free objects, all different, then new ones of the right kind; particles none.
-  struct Case {
-    const char* category;
-    std::string key;
-    std::size_t filled;
-  } cases[] = {{Pool::CATEGORY_BLOCK, "STONE", 5},
-               {Pool::CATEGORY_BLOCK, "STONE_TRIANGLE", 0},
-               {Pool::CATEGORY_UNIT, "EnemyUnit2", 5},
-               {Pool::CATEGORY_UNIT, "Skarveth", 1},
-               {Pool::CATEGORY_PROJECTILE, "Projectile5", 3},
-               {Pool::CATEGORY_PARTICLE, "dust", 5}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    std::set<IView*> taken;
-    for (std::size_t i = 0; i < c.filled; ++i) taken.insert(pool.getObject(c.category, c.key));
-    EXPECT_EQ(taken.size(), c.filled);
-    EXPECT_FALSE(taken.count(nullptr));
-    const std::size_t owned = pool.ownedCount();
-    IView* extra = pool.getObject(c.category, c.key);
-    if (std::string(c.category) == Pool::CATEGORY_PARTICLE) {
-      EXPECT_EQ(extra, nullptr);
-      EXPECT_EQ(pool.ownedCount(), owned);
-      continue;
-    }
-    ASSERT_NE(extra, nullptr);
-    EXPECT_FALSE(taken.count(extra));
-    EXPECT_EQ(pool.ownedCount(), owned + 1);
-    if (auto* block = dynamic_cast<BlockView*>(extra)) {
-      EXPECT_EQ(block->type(), c.key);
-    }
-    if (auto* unit = dynamic_cast<UnitView*>(extra)) {
-      EXPECT_EQ(unit->model()->poolKey(), c.key);
-    }
-    if (std::string(c.category) == Pool::CATEGORY_PROJECTILE) {
-      EXPECT_NE(dynamic_cast<ProjectileView*>(extra), nullptr);
-    }
-
-    // Last in, first out; a second push of the same object keeps it in the list once.
-    IView* first = *taken.begin();
-    pool.putBack(c.key, first);
-    pool.putBack(c.key, extra);
-    pool.putBack(c.key, extra);
-    EXPECT_EQ(pool.freeCount(c.key), 2u);
-    EXPECT_EQ(pool.getObject(c.category, c.key), extra);
-    EXPECT_EQ(pool.getObject(c.category, c.key), first);
-  }
+  expectList<BlockView>(pool, "STONE", 5, [&] { return pool.takeBlock("STONE"); });
+  expectList<BlockView>(pool, "STONE_TRIANGLE", 0, [&] { return pool.takeBlock("STONE_TRIANGLE"); });
+  expectList<UnitView>(pool, "EnemyUnit2", 5, [&] { return pool.takeUnit("EnemyUnit2"); });
+  expectList<UnitView>(pool, "Skarveth", 1, [&] { return pool.takeUnit("Skarveth"); });
+  expectList<ProjectileView>(pool, "Projectile5", 3, [&] { return pool.takeProjectile("Projectile5"); });
+  expectList<Particle>(pool, "dust", 5, [&] { return pool.takeParticle("dust"); });
 
   // A display parent never owns a pooled object: dropping the parent leaves it to the pool set.
-  auto* block = dynamic_cast<BlockView*>(pool.getObject(Pool::CATEGORY_BLOCK, "WOOD"));
+  auto* block = pool.takeBlock("WOOD");
   ASSERT_NE(block, nullptr);
   {
     auto parent = std::make_shared<engine::Sprite>();
@@ -149,7 +150,47 @@ TEST(Pools, TheFillAndWhatEachListGivesOut) {
   EXPECT_EQ(block->parent(), nullptr);
   EXPECT_EQ(block->type(), "WOOD");
   pool.putBack("WOOD", block);
-  EXPECT_EQ(pool.getObject(Pool::CATEGORY_BLOCK, "WOOD"), block);
+  EXPECT_EQ(pool.takeBlock("WOOD"), block);
+}
+
+// An object put back where it was not made stays out of the lists: under another key, or into
+// another pool set; and a key that names no level makes nothing.
+TEST(Pools, APutBackWhereTheObjectWasNotMadeLeavesTheListsAlone) {
+  BattleHarness h;
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  Pool* battle = Pool::instance;
+  ASSERT_NE(battle, nullptr);
+  const std::size_t battleWood = battle->freeCount("WOOD");
+  SparePool spare;
+  Pool& pool = spare.pool;
+  BlockView* block = pool.takeBlock("WOOD");
+  UnitView* unit = pool.takeUnit("Unit1");
+  ASSERT_NE(block, nullptr);
+  ASSERT_NE(unit, nullptr);
+
+  pool.putBack("STONE", block);
+  pool.putBack("Unit2", unit);
+  pool.putBack("WOOD", static_cast<BlockView*>(nullptr));
+  battle->putBack("WOOD", block);
+  EXPECT_EQ(pool.freeCount("STONE"), 0u);
+  EXPECT_EQ(pool.freeCount("Unit2"), 0u);
+  EXPECT_EQ(pool.freeCount("WOOD"), 0u);
+  EXPECT_EQ(battle->freeCount("WOOD"), battleWood);
+
+  pool.putBack("WOOD", block);
+  pool.putBack("Unit1", unit);
+  EXPECT_EQ(pool.takeBlock("WOOD"), block);
+  EXPECT_EQ(pool.takeUnit("Unit1"), unit);
+
+  const std::size_t owned = pool.ownedCount();
+  for (const char* key : {"Unit", "Unit0", "Unit6", "EnemyUnit", "EnemyUnitX"}) {
+    EXPECT_EQ(pool.takeUnit(key), nullptr) << key;
+  }
+  for (const char* key : {"Projectile", "Projectile0", "Projectile9"}) {
+    EXPECT_EQ(pool.takeProjectile(key), nullptr) << key;
+  }
+  EXPECT_EQ(pool.ownedCount(), owned);
 }
 
 TEST(Pools, WithoutAGpuEveryParticleComesFromTheFillAndGoesStraightBack) {
@@ -166,7 +207,7 @@ TEST(Pools, WithoutAGpuEveryParticleComesFromTheFillAndGoesStraightBack) {
     EXPECT_EQ(free, 5u);
     Particle* previous = nullptr;
     for (int i = 0; i < 12; ++i) {
-      auto* particle = dynamic_cast<Particle*>(pool->getObject(Pool::CATEGORY_PARTICLE, kind));
+      auto* particle = pool->takeParticle(kind);
       ASSERT_NE(particle, nullptr);
       EXPECT_EQ(particle->emitter(), nullptr);
       particle->init(100, 100, 0.5);
@@ -190,7 +231,7 @@ TEST(Pools, APlayingParticleGoesBackWithinHalfASecondOfItsLastParticle) {
   for (const char* kind : {"dust", "muzzle", "stoneParts"}) {
     SCOPED_TRACE(kind);
     ASSERT_EQ(pool->freeCount(kind), 5u);
-    auto* particle = dynamic_cast<Particle*>(pool->getObject(Pool::CATEGORY_PARTICLE, kind));
+    auto* particle = pool->takeParticle(kind);
     ASSERT_NE(particle, nullptr);
     auto emitter = particle->emitter();
     ASSERT_NE(emitter, nullptr);
@@ -229,7 +270,7 @@ TEST(Pools, AFireworkTakesOneOfTheEightFullColours) {
   for (int round = 0; round < 4; ++round) {
     std::vector<Particle*> burning;
     for (int i = 0; i < 5; ++i) {
-      auto* firework = dynamic_cast<Particle*>(pool->getObject(Pool::CATEGORY_PARTICLE, "firework"));
+      auto* firework = pool->takeParticle("firework");
       ASSERT_NE(firework, nullptr);
       firework->init(300, 200);
       const auto start = firework->emitter()->startColor(), end = firework->emitter()->endColor();
@@ -239,7 +280,7 @@ TEST(Pools, AFireworkTakesOneOfTheEightFullColours) {
       seen.insert(int(start.r) * 4 + int(start.g) * 2 + int(start.b));
       burning.push_back(firework);
     }
-    EXPECT_EQ(pool->getObject(Pool::CATEGORY_PARTICLE, "firework"), nullptr) << "a sixth firework";
+    EXPECT_EQ(pool->takeParticle("firework"), nullptr) << "a sixth firework";
     ASSERT_TRUE(h.runUntil([&] { return pool->freeCount("firework") == 5; }, 600));
   }
   EXPECT_GT(seen.size(), 1u);
@@ -256,7 +297,7 @@ TEST(Pools, AParticleStillBurningWhenItsPoolSetGoesIsStoppedAndFreed) {
   const int children = layer->numChildren();
   {
     SparePool spare;
-    auto* firework = dynamic_cast<Particle*>(spare.pool.getObject(Pool::CATEGORY_PARTICLE, "firework", true));
+    auto* firework = spare.pool.takeParticle("firework", true);
     ASSERT_NE(firework, nullptr);
     firework->init(300, 200);
     emitter = firework->emitter();

@@ -17,9 +17,6 @@ class Image;
 // takes and the gunpowder blast.
 class BlockModel : public Model {
 public:
-  static constexpr int numRays = 40;
-  static constexpr double inv_numRays = 0.025;
-  static constexpr int blastPower = 7000;
   static const double blastRadius;  // metres, not rounded
 
   explicit BlockModel(const std::string& type);

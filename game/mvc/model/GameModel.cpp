@@ -95,12 +95,6 @@ bool knownBlockType(const std::string& type) {
   return false;
 }
 
-// Takes `count` objects of one key, made first and put back together so that each is new.
-template <class Make>
-void fillKey(Make make, int count) {
-  for (int i = 0; i < count; ++i) make();
-}
-
 // Ground chunks' static bodies of separate two-sided edges.
 class BridgeGroundBodies : public GroundBodies {
 public:
@@ -158,10 +152,11 @@ GameModel::GameModel() {
 
   double sx = Quorrin::scaleFactor.x;
   double h = borderHeight();
-  border = makeBorder(BODY_BORDER, (1920 + 448 + 200 * sx) / 30.0, h, true, CollisionFilter::Category_Borders,
-                      CollisionFilter::Mask_Borders);
-  characterBorder = makeBorder(BODY_CHARACTER_BORDER, (1920 + 448 + 50 * sx) / 30.0, h, false,
-                               CollisionFilter::Category_CharacterBorders, CollisionFilter::Mask_CharacterBorders);
+  border = makeBorder(BODY_BORDER, (battleAreaLength + cameraPositionOffset + 200 * sx) / 30.0, h, true,
+                      CollisionFilter::Category_Borders, CollisionFilter::Mask_Borders);
+  characterBorder =
+      makeBorder(BODY_CHARACTER_BORDER, (battleAreaLength + cameraPositionOffset + 50 * sx) / 30.0, h, false,
+                 CollisionFilter::Category_CharacterBorders, CollisionFilter::Mask_CharacterBorders);
 
   nextTurnTimer = std::make_unique<engine::Timer>(1);
   forwardTimer = std::make_unique<engine::Timer>(5000);
@@ -204,7 +199,7 @@ void GameModel::init() {
 void GameModel::createFriendlyUnits() {
   std::int32_t x = armyStartX;
   auto place = [&](const std::string& key, bool tilt) {
-    auto* unit = dynamic_cast<UnitView*>(Pool::instance->getObject(Pool::CATEGORY_UNIT, key));
+    auto* unit = Pool::instance->takeUnit(key);
     if (!unit) return;
     unit->init(tilt ? getGroundAngle(x) : 0);
     double y = (getGroundHeight(x) - unit->height() * 0.5 - 2 + unit->pivotY()) / worldScale;
@@ -274,9 +269,7 @@ void GameModel::placeFort() {
       enemyPositions.insert(enemyPositions.begin(), {point.x, point.y});
       continue;
     }
-    auto* block = knownBlockType(type)
-                      ? dynamic_cast<BlockView*>(Pool::instance->getObject(Pool::CATEGORY_BLOCK, type))
-                      : nullptr;
+    auto* block = knownBlockType(type) ? Pool::instance->takeBlock(type) : nullptr;
     if (!block) {
       FileLogger::log("Unknown block type \"" + type + "\" in fort " + std::to_string(index + 1) + ": skipped");
       continue;
@@ -306,7 +299,7 @@ void GameModel::spawnEnemies() {
       }
       std::int32_t level = wave[i];
       std::string key = level > 0 ? "EnemyUnit" + std::to_string(level) : "Skarveth";
-      auto* unit = dynamic_cast<UnitView*>(Pool::instance->getObject(Pool::CATEGORY_UNIT, key));
+      auto* unit = Pool::instance->takeUnit(key);
       if (!unit) continue;
       unit->init(0);
       if (auto* body = unit->body()) {
@@ -360,9 +353,10 @@ void GameModel::setAreaBorders() {
   double c = GameView::instance && GameView::instance->camera ? GameView::instance->camera->cameraPosition().y : 0;
   double h = borderHeight();
   auto y = static_cast<float>(c / 30.0 - 0.7 * h);
-  world->setTransform(world->handleOf(border), b2Vec2(static_cast<float>((S - 448 - 100 * sx) / 30.0), y), 0);
-  world->setTransform(world->handleOf(characterBorder), b2Vec2(static_cast<float>((S - 448 - 25 * sx) / 30.0), y),
-                      0);
+  world->setTransform(world->handleOf(border),
+                      b2Vec2(static_cast<float>((S - cameraPositionOffset - 100 * sx) / 30.0), y), 0);
+  world->setTransform(world->handleOf(characterBorder),
+                      b2Vec2(static_cast<float>((S - cameraPositionOffset - 25 * sx) / 30.0), y), 0);
 }
 
 void GameModel::resetAreaBorders() {
@@ -486,9 +480,7 @@ void GameModel::nextTurn() {
       ++i;
       continue;
     }
-    if (auto* particle = dynamic_cast<Particle*>(Pool::instance ? Pool::instance->getObject(
-                                                                     Pool::CATEGORY_PARTICLE, "cloud")
-                                                               : nullptr)) {
+    if (auto* particle = Pool::instance ? Pool::instance->takeParticle("cloud") : nullptr) {
       particle->init(projectile->x(), projectile->y());
     }
     poolProjectile(projectile);

@@ -38,8 +38,7 @@ void volley(GameModel& model, const std::string& key, const engine::Point& targe
   const double angle = trajectory.getAngle(), speed = trajectory.getVelocity();
   auto* layer = GameView::instance ? GameView::instance->mainLayer.get() : nullptr;
   for (int i = -1; i <= 1; ++i) {
-    auto* projectile =
-        dynamic_cast<ProjectileView*>(Pool::instance->getObject(Pool::CATEGORY_PROJECTILE, key));
+    auto* projectile = Pool::instance->takeProjectile(key);
     if (!projectile) continue;
     projectile->init(angle, {speed * std::cos(angle), speed * std::sin(angle)}, true, false, false, true);
     const double x = origin.x * GameModel::worldScale + i * VOLLEY_SPACING;

@@ -103,13 +103,13 @@ void ProjectileModel::shoot() {
 
 void ProjectileModel::explode(ProjectileView* view) {
   if (auto* pool = Pool::instance) {
-    if (auto* particle = dynamic_cast<Particle*>(pool->getObject(Pool::CATEGORY_PARTICLE, "explosion")))
-      particle->init(view->x(), view->y());
+    if (auto* particle = pool->takeParticle("explosion")) particle->init(view->x(), view->y());
   }
   MSFX::play(Effects::explosion);
   int L = GameData::heroAbilities.size() > 3 ? GameData::heroAbilities[3].level : 1;
   int I = GameData::hero.intellect;
-  int power = Numbers::roundToInt32(blastPower + blastPower * ((L - 1) * 0.25 + (I - 1) * 0.05));
+  int power =
+      Numbers::roundToInt32(Blast::blastPower + Blast::blastPower * ((L - 1) * 0.25 + (I - 1) * 0.05));
   Blast::run(body->GetPosition(), power, blastRadius);
   if (auto* gameView = GameView::instance; gameView && gameView->camera) gameView->camera->shake(50, 0.3);
 }

@@ -18,9 +18,6 @@ class ProjectileView;
 // launch, and the explosive shot's blast.
 class ProjectileModel : public Model {
 public:
-  static constexpr int numRays = 40;
-  static constexpr double inv_numRays = 0.025;
-  static constexpr int blastPower = 7000;
   static const int blastRadius;  // metres, rounded
 
   explicit ProjectileModel(int level);

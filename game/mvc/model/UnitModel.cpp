@@ -31,11 +31,6 @@ const std::array<const char*, 14> UnitModel::bodyParts{"ArmLowerR", "HandR",    
 
 namespace {
 
-constexpr std::uint32_t COLOR_RAGE = 0xFF0000;
-constexpr std::uint32_t COLOR_GREY = 0x888888;
-constexpr std::uint32_t COLOR_HIT = 0xFF8888;
-constexpr std::uint32_t COLOR_EXPLOSIVE = 0xFF8800;
-
 constexpr std::array<double, 10> MUZZLE_DISTANCES{30, 25, 55, 60, 90, 10, 75, 55, 70, 150};
 
 struct Nudge {
@@ -59,7 +54,8 @@ double hd() { return Quorrin::HDScaleFactor.x; }
 
 }  // namespace
 
-UnitModel::UnitModel(int level, bool hero, bool friendly) : level(hero ? 3 : level), hero(hero), friendly(friendly) {
+UnitModel::UnitModel(int level, bool hero, bool friendly)
+    : level(hero ? 3 : level), hero(hero), friendly(friendly), unitColor(UnitView::COLOR_NORMAL) {
   std::string path = hero ? (friendly ? "Characters/Hero" : "Characters/Skarveth")
                           : "Characters/Unit" + std::to_string(this->level);
   armature = BoneFactory::getArmature(path);
@@ -132,7 +128,7 @@ void UnitModel::createBody(UnitView* unitView, double density, double bounce, do
 
 void UnitModel::init(UnitView* unitView, double initRotation) {
   initRotation_ = initRotation;
-  unitColor = COLOR_NORMAL;
+  unitColor = UnitView::COLOR_NORMAL;
   tint(unitColor);
   unitView->pool = false;
   unitView->inPool = false;
@@ -184,7 +180,7 @@ void UnitModel::animate(const std::string& name) {
   } else if (name == "run") {
     armature->setTimeScale(runningSpeed / 10.0);
   } else if (name == "hit") {
-    tint(active ? COLOR_HIT : Utilities::mixColors(COLOR_HIT, COLOR_GREY));
+    tint(active ? UnitView::COLOR_HIT : Utilities::mixColors(UnitView::COLOR_HIT, UnitView::COLOR_NONACTIVE));
   } else if (name == "fall") {
     tint(unitColor);
   }
@@ -213,7 +209,8 @@ void UnitModel::tint(std::uint32_t color) {
 
 void UnitModel::setUnitColor(std::uint32_t color) {
   if (inRage) {
-    unitColor = active ? COLOR_RAGE : Utilities::mixColors(COLOR_RAGE, COLOR_GREY);
+    unitColor =
+        active ? UnitView::COLOR_RAGE : Utilities::mixColors(UnitView::COLOR_RAGE, UnitView::COLOR_NONACTIVE);
   } else {
     unitColor = color;
   }
@@ -222,9 +219,10 @@ void UnitModel::setUnitColor(std::uint32_t color) {
 
 void UnitModel::applyRage(bool enable) {
   if (enable) {
-    unitColor = active ? COLOR_RAGE : Utilities::mixColors(COLOR_RAGE, COLOR_GREY);
+    unitColor =
+        active ? UnitView::COLOR_RAGE : Utilities::mixColors(UnitView::COLOR_RAGE, UnitView::COLOR_NONACTIVE);
   } else {
-    unitColor = active ? COLOR_NORMAL : COLOR_GREY;
+    unitColor = active ? UnitView::COLOR_NORMAL : UnitView::COLOR_NONACTIVE;
   }
   inRage = enable;
   tint(unitColor);
@@ -232,7 +230,8 @@ void UnitModel::applyRage(bool enable) {
 
 void UnitModel::applyExplosiveShot(bool enable) {
   explosiveShot = enable;
-  if (auto* slot = armature->slot("Weapon")) slot->setColor(enable ? COLOR_EXPLOSIVE : COLOR_NORMAL);
+  if (auto* slot = armature->slot("Weapon"))
+    slot->setColor(enable ? UnitView::COLOR_WEAPON_EXPLOSIVE : UnitView::COLOR_NORMAL);
 }
 
 void UnitModel::showAim() {

@@ -28,7 +28,6 @@ class UnitView;
 // state, the aim geometry, the shot, the damage it takes and its death. Built once by the pool.
 class UnitModel : public Model {
 public:
-  static constexpr std::uint32_t COLOR_NORMAL = 0xFFFFFF;
   static constexpr double FRIENDLY_DMG_DIFFICULTY_MULTIPLIER = 0.05;
   static constexpr double ENEMY_DMG_DIFFICULTY_MULTIPLIER = 0.025;
   static const std::array<const char*, 14> bodyParts;
@@ -64,7 +63,7 @@ public:
   int level;
   bool hero;
   bool friendly;
-  std::uint32_t unitColor = COLOR_NORMAL;
+  std::uint32_t unitColor;  // one of UnitView's tints
   std::shared_ptr<engine::Armature> armature;
   engine::Bone* movingPart = nullptr;
   engine::Point centerPoint;

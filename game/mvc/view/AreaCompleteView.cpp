@@ -202,9 +202,7 @@ void AreaCompleteView::opened() {
 void AreaCompleteView::onFirework() {
   fireworks_->setDelay(Utilities::randomRange(300, 700));
   const double W = Quorrin::stageFullW, H = Quorrin::stageFullH;
-  auto* particle =
-      Pool::instance ? dynamic_cast<Particle*>(Pool::instance->getObject(Pool::CATEGORY_PARTICLE, "firework"))
-                     : nullptr;
+  auto* particle = Pool::instance ? Pool::instance->takeParticle("firework") : nullptr;
   if (particle) {
     MSFX::play(Effects::firework);
     const double x = Utilities::randomRange(0.1 * W, 0.9 * W);

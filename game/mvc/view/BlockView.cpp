@@ -125,8 +125,7 @@ void BlockView::demolish() {
   consume();
   auto& m = *model_;
   if (auto* p = Pool::instance) {
-    if (auto* particle = dynamic_cast<Particle*>(p->getObject(Pool::CATEGORY_PARTICLE, debrisFor(m.type))))
-      particle->init(x(), y());
+    if (auto* particle = p->takeParticle(debrisFor(m.type))) particle->init(x(), y());
   }
   if (m.playSound) {
     if (m.type == "GUNPOWDER") {
@@ -137,7 +136,7 @@ void BlockView::demolish() {
   }
   if (m.type == "GUNPOWDER") {
     m.exploded = true;
-    Blast::run(m.body->GetPosition(), BlockModel::blastPower, BlockModel::blastRadius);
+    Blast::run(m.body->GetPosition(), Blast::blastPower, BlockModel::blastRadius);
     if (auto* view = GameView::instance; view && view->camera) view->camera->shake(50, 0.3);
   }
 }

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
 #include "game/control/Camera.h"
+#include "game/display/AnimationClock.h"
 #include "game/environment/WorldRenderer.h"
 #include "game/generic/BodyKind.h"
 #include "game/generic/BoneFactory.h"
@@ -31,15 +32,6 @@ namespace quorrin {
 
 GameView* GameView::instance = nullptr;
 void (*GameView::partDone)(FramePart part) = nullptr;
-
-namespace {
-
-engine::Juggler* juggler() {
-  engine::Engine* e = engine::Engine::current();
-  return e ? &e->juggler() : nullptr;
-}
-
-}  // namespace
 
 GameView::GameView(std::shared_ptr<GameController> controller, std::shared_ptr<GameModel> model)
     : model(std::move(model)), controller_(std::move(controller)) {

@@ -4,20 +4,12 @@
 
 #include "engine/app/Engine.h"
 #include "game/Quorrin.h"
+#include "game/display/AnimationClock.h"
 #include "game/display/Image.h"
 #include "game/main/Assets.h"
 #include "game/mvc/model/UnitModel.h"
 
 namespace quorrin {
-
-namespace {
-
-engine::Juggler* juggler() {
-  engine::Engine* e = engine::Engine::current();
-  return e ? &e->juggler() : nullptr;
-}
-
-}  // namespace
 
 HealthBarView::HealthBarView(std::shared_ptr<UnitController>, std::shared_ptr<UnitModel> model)
     : model_(std::move(model)) {

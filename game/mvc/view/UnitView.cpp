@@ -10,6 +10,7 @@
 #include "engine/skeleton/Armature.h"
 #include "engine/skeleton/ArmatureDisplay.h"
 #include "game/Quorrin.h"
+#include "game/display/AnimationClock.h"
 #include "game/display/Image.h"
 #include "game/generic/Effects.h"
 #include "game/generic/Particle.h"
@@ -33,11 +34,9 @@ namespace quorrin {
 namespace {
 
 constexpr double PI = std::numbers::pi;
-
-engine::Juggler* juggler() {
-  engine::Engine* e = engine::Engine::current();
-  return e ? &e->juggler() : nullptr;
-}
+// What a unit set inactive (its turn over or not yet come) is tinted: lighter than COLOR_NONACTIVE,
+// the grey that the model's own tints (a hit, rage) mix in.
+constexpr std::uint32_t COLOR_TURN_OVER = 0xAAAAAA;
 
 bool paused() { return GameModel::instance && GameModel::instance->gamePaused(); }
 
@@ -92,7 +91,7 @@ void UnitView::setSuddenDeath(bool value) { model_->suddenDeath = value; }
 
 void UnitView::setActive(bool value) {
   model_->active = value;
-  model_->setUnitColor(value ? 0xFFFFFF : 0xAAAAAA);
+  model_->setUnitColor(value ? COLOR_NORMAL : COLOR_TURN_OVER);
 }
 
 void UnitView::init(double initRotation) {
@@ -361,7 +360,7 @@ void UnitView::spawnShot() {
   const double hx = Quorrin::HDScaleFactor.x, hy = Quorrin::HDScaleFactor.y;
   const std::string key = "Projectile" + std::to_string(model_->level);
   auto launch = [&](engine::Point unitPoint, double rotation, engine::Point velocity, bool heroShot) {
-    auto* projectile = dynamic_cast<ProjectileView*>(pool->getObject(Pool::CATEGORY_PROJECTILE, key));
+    auto* projectile = pool->takeProjectile(key);
     if (!projectile) return engine::Point{};
     projectile->init(rotation, velocity, friendly(), heroShot, model_->inRage, false, model_->explosiveShot);
     engine::Point scene = toParent(unitPoint);
@@ -377,7 +376,7 @@ void UnitView::spawnShot() {
     return scene;
   };
   auto muzzle = [&](engine::Point at) {
-    auto* particle = dynamic_cast<Particle*>(pool->getObject(Pool::CATEGORY_PARTICLE, "muzzle"));
+    auto* particle = pool->takeParticle("muzzle");
     if (particle) {
       double angle = friendly() ? model_->movingPartRotation : model_->movingPartRotation + PI;
       particle->init(at.x, at.y, angle);

@@ -26,12 +26,14 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/HeadlessPlatform.h"
-#include "engine/input/TouchProcessor.h"
 #include "engine/audio/SilentAudio.h"
+#include "engine/input/TouchProcessor.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/LocalStorage.h"
 #include "game/Quorrin.h"
 #include "game/generic/GameData.h"
+#include "game/generic/Particle.h"
+#include "game/generic/Pool.h"
 #include "game/generic/Trajectory.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
@@ -277,6 +279,41 @@ BENCHMARK(BM_SteadyFrameShotInFlight)
     ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// One object of each pool category taken from the battle's pools and put back, twice over for each so
+// that the second put-back (a double one) is refused; nothing is made, so nothing may be allocated.
+static void BM_PoolRoundTrip(benchmark::State& state) {
+  Session s(1280, 720, false);
+  if (!s.booted || !s.enter() || !s.runUntil(Session::heroReady, 3000) || !Pool::instance) {
+    state.SkipWithError("the battle did not start");
+    return;
+  }
+  Pool& pool = *Pool::instance;
+  std::uint64_t total = 0;
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    std::uint64_t before = benchalloc::count;
+    auto* block = pool.takeBlock("STONE");
+    auto* unit = pool.takeUnit("EnemyUnit3");
+    auto* projectile = pool.takeProjectile("Projectile2");
+    auto* particle = pool.takeParticle("dust");
+    if (!block || !unit || !projectile || !particle) {
+      state.SkipWithError("a list was empty");
+      return;
+    }
+    for (int twice = 0; twice < 2; ++twice) {
+      pool.putBack("STONE", block);
+      pool.putBack("EnemyUnit3", unit);
+      pool.putBack("Projectile2", projectile);
+      pool.putBack("dust", particle);
+    }
+    total += benchalloc::count - before;
+    ++n;
+  }
+  state.counters["allocs"] = n ? static_cast<double>(total) / static_cast<double>(n) : 0.0;
+  state.counters["pooled"] = static_cast<double>(pool.ownedCount());
+}
+BENCHMARK(BM_PoolRoundTrip);
 
 // From the attack to the scene built (the asset chain, the twenty forts, the pool fill, the set-up),
 // entered from the menu and left again between iterations; `frames` is the frames it took. The

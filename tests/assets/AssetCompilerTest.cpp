@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AssetFiles.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 using namespace assettest;
@@ -30,15 +31,9 @@ constexpr const char* kFull =
 class CompilerRun : public ::testing::Test {
 protected:
   void SetUp() override {
-    // A parameterised test's name holds a '/', which would nest the folder and leave its parent behind.
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    root_ = fs::temp_directory_path() / ("assetc-test-" + std::to_string(::getpid()) + "-" + test);
-    fs::remove_all(root_);
     fs::create_directories(root_ / "assets");
     fs::copy_file(sourcesRoot() / "manifest.txt", root_ / "assets/manifest.txt");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void write(const std::string& rel, const std::string& text) {
     const fs::path p = root_ / "assets" / rel;
@@ -63,7 +58,7 @@ protected:
     return find("Atlases/" + group + "/" + bucket, group + bucket, name);
   }
 
-  fs::path root_;
+  testkit::TempFolder root_{"assetc-test"};
   std::vector<AtlasFile> atlases_;
 };
 

@@ -296,7 +296,8 @@ TEST_F(BattleHud, RestartAndLeaveSaveAndSwitchState) {
     ms(300);
     auto* confirm = dynamic_cast<AreaConfirmView*>(p->view());
     ASSERT_NE(confirm, nullptr);
-    GameView* before = BattleHarness::view();
+    // Held weakly: the next battle's view may be built where this one was freed.
+    std::weak_ptr<engine::DisplayObject> before = BattleHarness::view()->sharedSelf();
     GameUIView* hud = &ui();
     h->tap(*confirm->confirmButton());
     h->tap(*confirm->confirmButton());  // acted on once
@@ -311,8 +312,7 @@ TEST_F(BattleHud, RestartAndLeaveSaveAndSwitchState) {
     if (leave) {
       ASSERT_TRUE(h->runUntil([] { return Game::currentState == Game::MAIN_STATE; }, 600));
     } else {
-      ASSERT_TRUE(
-          h->runUntil([before] { return BattleHarness::view() && BattleHarness::view() != before; }, 600));
+      ASSERT_TRUE(h->runUntil([&before] { return BattleHarness::view() && before.expired(); }, 600));
       EXPECT_EQ(Game::currentState, Game::GAME_STATE);
       ASSERT_TRUE(h->waitForScene());
       settle();

@@ -26,9 +26,11 @@
 #include "game/mvc/view/AimView.h"
 #include "game/mvc/view/BlockView.h"
 #include "game/mvc/view/UnitView.h"
+#include "tests/e2e/AimGesture.h"
 #include "tests/e2e/BattleHarness.h"
 
 using namespace quorrin;
+using battletest::AimGesture;
 using battletest::BattleHarness;
 namespace fs = std::filesystem;
 
@@ -62,16 +64,12 @@ TEST(BattlePictures, FirstBattleOfEachArea) {
 
       // The hero draws back and shoots; the camera takes up the shot.
       auto* hero = m->friendlyUnits[0];
-      const engine::Point grip = h.centreOf(*hero);
-      h.touch(engine::TouchProcessor::MOUSE_ID, "began", grip);
-      h.frames(30);
+      AimGesture drag(h, engine::TouchProcessor::MOUSE_ID, *hero);
+      drag.press(30);
       const double reach = 110 * Quorrin::scaleFactor.x;
-      for (int step = 1; step <= 10; ++step) {
-        h.touch(engine::TouchProcessor::MOUSE_ID, "moved", {grip.x - reach * step / 10, grip.y + reach * 0.45 * step / 10});
-        h.frames(2);
-      }
+      drag.dragTo({drag.grab().x - reach, drag.grab().y + reach * 0.45}, 10, 2);
       h.frames(20);
-      h.touch(engine::TouchProcessor::MOUSE_ID, "ended", {grip.x - reach, grip.y + reach * 0.45});
+      drag.release(0);
       h.runUntil([m] { return !m->projectiles.empty(); }, 120);
       h.frames(45);
       h.writePicture(folder, "battle-" + area + "-shot");
@@ -105,9 +103,8 @@ TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
   Trajectory solver(GameModel::gravity.y);
   solver.calculateVelocityAndAngle({hero->x() / 30, (hero->y() - 40) / 30}, {target->x() / 30, target->y() / 30},
                                    50, std::numbers::pi / 4);
-  const engine::Point grab = BattleHarness::centreOf(*hero);
-  h.touch(1, "began", grab);
-  h.frames(40);
+  AimGesture drag(h, 1, *hero);
+  drag.press(40);
   // A real window's own pointer events can end an injected touch; then the aim is set on the unit
   // directly, as the drag would have set it.
   const bool touched = hero->aimView() != nullptr;
@@ -119,24 +116,23 @@ TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
   ASSERT_NE(hero->aimView(), nullptr);
   AimView* aim = hero->aimView();
   const double length = solver.getVelocity() / 50 * hero->controller()->maxDistance;
-  const engine::Point orb = aim->getUnitOrbPosition();
-  const engine::Point handle{orb.x - length * std::cos(solver.getAngle()),
-                             orb.y - length * std::sin(solver.getAngle())};
-  const engine::Point to = aim->localToGlobal(handle);
-  for (int i = 1; i <= 8; ++i) {
-    if (touched) {
-      h.touch(1, "moved", {grab.x + (to.x - grab.x) * i / 8, grab.y + (to.y - grab.y) * i / 8});
-    } else {
+  if (touched) {
+    drag.dragTo(AimGesture::pullFor(*aim, solver.getAngle(), length), 8);
+  } else {
+    const engine::Point orb = aim->getUnitOrbPosition();
+    const engine::Point handle{orb.x - length * std::cos(solver.getAngle()),
+                               orb.y - length * std::sin(solver.getAngle())};
+    for (int i = 1; i <= 8; ++i) {
       hero->model()->playerOrbPos = {orb.x + (handle.x - orb.x) * i / 8, orb.y + (handle.y - orb.y) * i / 8};
       hero->model()->validShot = true;
       hero->model()->movingPartRotation = solver.getAngle();
+      h.frames(1);
     }
-    h.frames(1);
   }
   h.frames(10);
   h.writePicture(folder, "combat-aim");
   if (touched) {
-    h.touch(1, "ended", to);
+    drag.release(0);
   } else {
     hero->model()->shoot({solver.getVelocity() * std::cos(solver.getAngle()),
                           solver.getVelocity() * std::sin(solver.getAngle())});

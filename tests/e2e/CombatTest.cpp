@@ -26,9 +26,11 @@
 #include "game/mvc/view/ProjectileView.h"
 #include "game/mvc/view/UnitView.h"
 #include "game/utils/Utilities.h"
+#include "tests/e2e/AimGesture.h"
 #include "tests/e2e/BattleHarness.h"
 
 using namespace quorrin;
+using battletest::AimGesture;
 using battletest::BattleHarness;
 
 namespace {
@@ -276,24 +278,14 @@ TEST_F(Combat, TheHerosDragFiresIntoTheFortAndTheEnemyShootsBackNearItsSolvedAng
   Trajectory solver(GameModel::gravity.y);
   solver.calculateVelocityAndAngle({hero->x() / 30, (hero->y() - 40) / 30}, {target->x() / 30, target->y() / 30},
                                    50, PI / 4);
-  const engine::Point grab = BattleHarness::centreOf(*hero);
-  h.touch(1, "began", grab);
-  h.frames(1);
+  AimGesture drag(h, 1, *hero);
+  drag.press();
   ASSERT_NE(hero->aimView(), nullptr);
-  ASSERT_TRUE(h.runUntil([hero] { return hero->model()->animation == "aim" || hero->model()->allowRotation; }, 120));
-  AimView* aim = hero->aimView();
-  const int maxDistance = hero->controller()->maxDistance;
-  double length = solver.getVelocity() / 50 * maxDistance;
-  engine::Point orb = aim->getUnitOrbPosition();
-  engine::Point local{orb.x - length * std::cos(solver.getAngle()), orb.y - length * std::sin(solver.getAngle())};
-  engine::Point to = aim->localToGlobal(local);
-  for (int i = 1; i <= 6; ++i) {
-    h.touch(1, "moved", {grab.x + (to.x - grab.x) * i / 6, grab.y + (to.y - grab.y) * i / 6});
-    h.frames(1);
-  }
+  ASSERT_TRUE(drag.waitForAimPose(*hero, 120));
+  const double length = solver.getVelocity() / 50 * hero->controller()->maxDistance;
+  drag.dragTo(AimGesture::pullFor(*hero->aimView(), solver.getAngle(), length), 6);
   EXPECT_TRUE(hero->model()->validShot);
-  h.touch(1, "ended", to);
-  h.frames(1);
+  drag.release();
   ASSERT_FALSE(m->projectiles.empty());
   EXPECT_TRUE(m->projectiles.front()->model()->friendly);
   EXPECT_FALSE(hero->selectedUnit);

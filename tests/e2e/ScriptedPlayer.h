@@ -26,6 +26,7 @@
 #include "game/mvc/view/PauseView.h"
 #include "game/mvc/view/ProjectileView.h"
 #include "game/mvc/view/UnitView.h"
+#include "tests/e2e/AimGesture.h"
 #include "tests/e2e/BattleHarness.h"
 
 namespace battletest {
@@ -276,18 +277,13 @@ private:
 
   void fire(UnitView& unit) {
     using quorrin::Trajectory;
-    const engine::Point grab = BattleHarness::centreOf(unit);
-    const int id = ++touchId_;
-    h_.touch(id, "began", grab);
-    frame();
+    AimGesture drag(h_, ++touchId_, unit, [this](int n) { frame(n); });
+    drag.press();
     // The aim pose follows the ready animation.
-    for (int i = 0;
-         i < 120 && unit.aimView() && unit.model()->animation != "aim" && !unit.model()->allowRotation; ++i)
-      frame();
+    drag.waitForAimPose(unit, 120);
     quorrin::AimView* aim = unit.aimView();
     if (!aim) {
-      h_.touch(id, "ended", grab);
-      frame();
+      drag.release();
       ++misfires_;
       return;
     }
@@ -315,15 +311,8 @@ private:
       length = std::min(solver.getVelocity() / 50, 1.0) * maxDistance;
       tracked_ = record ? target : nullptr;
     }
-    const engine::Point orb = aim->getUnitOrbPosition();
-    const engine::Point to =
-        aim->localToGlobal({orb.x - length * std::cos(angle), orb.y - length * std::sin(angle)});
-    for (int i = 1; i <= 6; ++i) {
-      h_.touch(id, "moved", {grab.x + (to.x - grab.x) * i / 6, grab.y + (to.y - grab.y) * i / 6});
-      frame();
-    }
-    h_.touch(id, "ended", to);
-    frame();
+    drag.dragTo(AimGesture::pullFor(*aim, angle, length), 6);
+    drag.release();
     if (unit.selectedUnit) {
       ++misfires_;  // not released as a shot: tried again on the next still frames
       tracked_ = nullptr;

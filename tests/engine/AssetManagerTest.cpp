@@ -12,6 +12,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/text/FontRegistry.h"
+#include "tests/TempFolder.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -25,10 +26,6 @@ void writeText(const fs::path& path, const std::string& text) {
 class AssetManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("assetmanager-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     PngEncoder::writeFile(Bitmap(8, 4, 0xff0000ff), (dir / "group/Single.png").string());
     PngEncoder::writeFile(Bitmap(16, 16, 0x00ff00ff), (dir / "group/sub/Sheet.png").string());
     writeText(dir / "group/sub/Sheet.xml",
@@ -46,10 +43,7 @@ protected:
     writeText(dir / "group/Data.xml", "<resources><string name=\"a\">b</string></resources>");
     writeText(dir / "group/Blob.bin", std::string("\x01\x02\x03", 3));
   }
-  void TearDown() override {
-    FontRegistry::clear();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { FontRegistry::clear(); }
 
   std::shared_ptr<AssetManager> load(const std::vector<fs::path>& paths, double scale = 2.0) {
     auto m = std::make_shared<AssetManager>("test", scale);
@@ -64,7 +58,7 @@ protected:
     for (int i = 0; i < 600 && m.isLoading(); ++i) rt.advanceFrames(1);
   }
 
-  fs::path dir;
+  testkit::TempFolder dir{"assetmanager"};
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   Runtime rt{clock};
   std::vector<double> progress;

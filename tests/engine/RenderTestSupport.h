@@ -21,6 +21,7 @@
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderBackend.h"
+#include "tests/TempFolder.h"
 
 namespace rendertest {
 
@@ -65,21 +66,10 @@ protected:
   std::unique_ptr<engine::Painter> painter;
 };
 
-// A fresh folder under the system's temporary folder, removed afterwards.
+// A fresh folder under the system's temporary folder, removed afterwards, with files written into it.
 class TempDir {
 public:
-  TempDir() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("quorrin-render-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  std::string file(const std::string& name) const { return (folder_ / name).string(); }
   std::string write(const std::string& name, const std::string& content) const {
     std::ofstream(file(name), std::ios::binary) << content;
     return file(name);
@@ -91,7 +81,7 @@ public:
   }
 
 private:
-  std::filesystem::path path_;
+  testkit::TempFolder folder_{"quorrin-render"};
 };
 
 inline std::vector<std::uint8_t> readBytes(const std::string& path) {

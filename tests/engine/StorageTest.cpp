@@ -11,6 +11,7 @@
 
 #include "engine/storage/LocalStorage.h"
 #include "engine/storage/WallClock.h"
+#include "tests/TempFolder.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -19,13 +20,9 @@ namespace {
 class StorageTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorrin-storage-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     storage = std::make_unique<LocalStorage>(dir / "data", clock,
                                              [this](const std::string& l) { lines.push_back(l); });
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   fs::path file(const std::string& name) const { return dir / "data" / name; }
   void write(const std::string& name, const std::string& text) {
@@ -48,7 +45,7 @@ protected:
   static LocalStorage::Record record(int coins) { return {{"savedCoins", coins}, {"savedMusic", true}}; }
   static bool hasCoins(const LocalStorage::Record& r) { return r.is_object() && r.contains("savedCoins"); }
 
-  fs::path dir;
+  testkit::TempFolder dir{"quorrin-storage"};
   std::shared_ptr<FixedWallClock> clock =
       std::make_shared<FixedWallClock>(CalendarTime{2026, 1, 2, 5, 3, 4, 5, 0});
   std::vector<std::string> lines;

@@ -16,6 +16,7 @@
 #include "game/main/Game.h"
 #include "game/main/Statics.h"
 #include "game/utils/FileLogger.h"
+#include "tests/TempFolder.h"
 
 using namespace quorrin;
 namespace fs = std::filesystem;
@@ -41,8 +42,6 @@ std::string zlibOf(const std::string& text) {
 class AssetsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("assets-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
     const fs::path a = root / "Assets";
     for (const char* name : {"Preloader", "BarBG", "BarIN", "BarINMoving"}) writePng(a / "Loader" / (std::string(name) + ".png"));
     writePng(a / "MainMenuBG.png");
@@ -68,7 +67,6 @@ protected:
   void TearDown() override {
     assets.reset();
     Statics::reset();
-    fs::remove_all(root);
   }
   void frames(int n) { rt.advanceFrames(n); }
   void listen(const std::vector<std::string>& types) {
@@ -81,7 +79,7 @@ protected:
       });
   }
 
-  fs::path root;
+  testkit::TempFolder root{"assets-test"};
   std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
   engine::Runtime rt{clock};
   std::shared_ptr<Assets> assets;

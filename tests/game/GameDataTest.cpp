@@ -13,6 +13,7 @@
 #include "engine/storage/WallClock.h"
 #include "game/generic/GameData.h"
 #include "game/utils/FileLogger.h"
+#include "tests/TempFolder.h"
 
 using namespace quorrin;
 using Record = engine::LocalStorage::Record;
@@ -24,9 +25,6 @@ constexpr std::int32_t I32_MAX = std::numeric_limits<std::int32_t>::max();
 class GameDataTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorrin-gamedata-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     FileLogger::reset();
     FileLogger::setClock(clock);
     GameData::reset();
@@ -35,7 +33,6 @@ protected:
   void TearDown() override {
     GameData::reset();
     FileLogger::reset();
-    fs::remove_all(dir);
   }
 
   void attachStorage() {
@@ -84,7 +81,7 @@ protected:
       "savedEffects": false, "savedMusic": true, "savedAds": true, "savedFacebookPageLiked": true})");
   }
 
-  fs::path dir;
+  testkit::TempFolder dir{"quorrin-gamedata"};
   std::shared_ptr<engine::FixedWallClock> clock =
       std::make_shared<engine::FixedWallClock>(engine::CalendarTime{2026, 3, 4, 3, 10, 20, 30, 0});
   std::shared_ptr<engine::LocalStorage> storage;

@@ -22,6 +22,7 @@
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/FileLogger.h"
+#include "tests/TempFolder.h"
 
 using namespace quorrin;
 namespace fs = std::filesystem;
@@ -59,8 +60,6 @@ class GameTest : public ::testing::Test {
 protected:
   void SetUp() override {
     g_log.clear();
-    saveDir = fs::temp_directory_path() / ("quorrin-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(::getpid()));
-    fs::remove_all(saveDir);
     Statics::reset();
     GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
     Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
@@ -82,12 +81,11 @@ protected:
     engine.reset();
     quorrin::Statics::reset();
     engine::AudioBackend::setCurrent(nullptr);
-    fs::remove_all(saveDir);
   }
   void frames(int n) { engine->runtime().advanceFrames(n); }
   Game& game() { return *app->game(); }
 
-  fs::path saveDir;
+  testkit::TempFolder saveDir{"quorrin-game"};
   std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
   std::shared_ptr<engine::SilentAudio> audio = std::make_shared<engine::SilentAudio>();
   std::unique_ptr<engine::Engine> engine;

@@ -18,6 +18,7 @@
 #include "game/mvc/model/MainModel.h"
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
+#include "tests/TempFolder.h"
 
 using namespace quorrin;
 namespace fs = std::filesystem;
@@ -27,9 +28,6 @@ namespace {
 class MainModelTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorrin-menu-model-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     Statics::reset();
     storage = std::make_shared<engine::LocalStorage>(dir);
     GameData::useStorage(storage);
@@ -37,13 +35,10 @@ protected:
     MBG::init();
     model->addEventListener(Model::UPDATE, [this](engine::Event&) { ++updates; });
   }
-  void TearDown() override {
-    Statics::reset();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { Statics::reset(); }
   engine::LocalStorage::Record saved() { return storage->load(GameData::RECORD_NAME).record; }
 
-  fs::path dir;
+  testkit::TempFolder dir{"quorrin-menu-model"};
   std::shared_ptr<engine::LocalStorage> storage;
   engine::Runtime runtime{std::make_shared<engine::ManualClock>()};
   std::shared_ptr<MainModel> model = std::make_shared<MainModel>();

@@ -41,6 +41,7 @@
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/FileLogger.h"
+#include "tests/TempFolder.h"
 
 namespace menutest {
 
@@ -82,9 +83,6 @@ public:
   // `window`: the real SDL window (under Xvfb for screenshots) in place of the headless platform.
   explicit MenuHarness(int width = 720, int height = 480, std::function<void(const fs::path&)> prepare = {},
                        bool window = false) {
-    std::string pattern = (fs::temp_directory_path() / "quorrin-menu-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-    home = pattern;
     quorrin::Statics::reset();
     engine::EngineConfig config;
     config.width = width;
@@ -106,8 +104,6 @@ public:
     quorrin::Statics::reset();
     engine::AudioBackend::setCurrent(nullptr);
     engine.reset();
-    std::error_code ec;
-    fs::remove_all(home, ec);
   }
 
   MenuHarness(const MenuHarness&) = delete;
@@ -240,7 +236,7 @@ public:
     return true;
   }
 
-  fs::path home;
+  testkit::TempFolder home{"quorrin-menu"};  // first made, last removed
   std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
   std::unique_ptr<engine::Engine> engine;
   std::shared_ptr<engine::SilentAudio> audio;

@@ -1,6 +1,7 @@
 // The same scripted stretch of "GrassLand" played three times in one process, with the game's random
 // source seeded and every static put back between runs: shots, blasts, casts and kills must come out
-// the same to the bit, down to where every physics body lies.
+// the same to the bit, down to where every physics body lies. The end is pinned as well, so that a
+// change across processes or builds is caught too.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,12 @@ struct Outcome {
   }
   bool operator==(const Outcome&) const = default;
 };
+
+// Where the seeded run ends, on every build. A change to the physics, the rules or the scripted
+// player that moves it on purpose changes these values in the same commit.
+const char* const kPinned =
+    "frames 8029, shots 15, casts 3, forward 0, bodies 118, coins 130, power 20, level 3, points 0, won 4, "
+    "fort 6, looted 130, killed 11, world 4a8615542a2275ba, health b283ec77d5d1ce6b";
 
 Outcome play() {
   std::mt19937 generator(424242);
@@ -131,4 +138,5 @@ TEST(Determinism, TheSameSeededRunEndsTheSameToTheBit) {
     EXPECT_EQ(again, first) << "run " << run << ":\n  " << again.text() << "\nrun 1:\n  " << first.text();
   }
   std::printf("determinism: %s\n", first.text().c_str());
+  EXPECT_EQ(first.text(), kPinned);
 }

@@ -11,6 +11,7 @@
 #include "platform/desktop/DesktopLeaderboard.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/DesktopProfile.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,13 +30,7 @@ std::string readBack(const fs::path& file) {
 
 class DesktopFilesTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorrin-desktopfiles-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  testkit::TempFolder dir{"quorrin-desktopfiles"};
 };
 }  // namespace
 

@@ -71,9 +71,8 @@ TEST_F(DesktopSide, SigningOutHoldsUntilThePlayerSignsInAgainWithTheSameId) {
 }
 
 TEST(DesktopLeaderboardFile, KeepsEachPlayersBestBestFirst) {
-  auto file =
-      std::filesystem::temp_directory_path() / ("quorrin-board-" + std::to_string(::getpid()) + ".json");
-  std::filesystem::remove(file);
+  const testkit::TempFolder folder("quorrin-board");
+  const auto file = folder / "leaderboards.json";
   desktop::DesktopLeaderboard board(file);
   board.submit("ranks", "ann", 500);
   board.submit("ranks", "bob", 900);
@@ -85,7 +84,6 @@ TEST(DesktopLeaderboardFile, KeepsEachPlayersBestBestFirst) {
   EXPECT_EQ(entries[0].player, "bob");
   EXPECT_EQ(entries[1].score, 700);
   EXPECT_TRUE(board.entries("missing").empty());
-  std::filesystem::remove(file);
 }
 
 TEST_F(DesktopSide, LoadsFailOfflineOrAsScriptedAndHangingOnesTimeOut) {

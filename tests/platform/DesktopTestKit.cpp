@@ -15,12 +15,6 @@
 namespace desktoptest {
 
 void DesktopTest::SetUp() {
-  static std::atomic<int> counter{0};
-  dataDir = std::filesystem::temp_directory_path() /
-            ("quorrin-desktop-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dataDir);
-  std::filesystem::create_directories(dataDir);
-
   engine::EngineConfig config;
   config.headless = true;
   config.width = 720;
@@ -53,8 +47,6 @@ void DesktopTest::TearDown() {
   quorrin::Statics::reset();
   desk.reset();
   engine.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
 }
 
 void DesktopTest::tapAt(double x, double y) {

@@ -10,6 +10,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Clock.h"
 #include "platform/desktop/ScriptedDesktop.h"
+#include "tests/TempFolder.h"
 
 namespace desktoptest {
 
@@ -35,7 +36,7 @@ protected:
   std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<desktop::ScriptedDesktop> desk;
-  std::filesystem::path dataDir;
+  testkit::TempFolder dataDir{"quorrin-desktop"};
   desktop::DesktopOptions desktopOptions;
   std::vector<std::string> lifecycle;  // "activate" / "deactivate" as the runtime dispatched them
 };

@@ -70,12 +70,6 @@ void ScriptedVideoNetwork::availabilityText(const std::string& text) {
 }
 
 void ServicesTest::SetUp() {
-  static std::atomic<int> counter{0};
-  dataDir = std::filesystem::temp_directory_path() /
-            ("quorrin-services-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dataDir);
-  std::filesystem::create_directories(dataDir);
-
   quorrin::Statics::reset();
   quorrin::GameData::useStorage(std::make_shared<engine::LocalStorage>(dataDir / "save"));
 
@@ -113,8 +107,6 @@ void ServicesTest::TearDown() {
   engine::NativeDevice::setOperatingSystem("");
   monitor.reset();
   native = nullptr;
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
 }
 
 void ServicesTest::initFacade(bool ads) {

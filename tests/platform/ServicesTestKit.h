@@ -14,6 +14,7 @@
 #include "engine/native/ReachabilityMonitor.h"
 #include "engine/native/RewardedVideoNetwork.h"
 #include "game/settings/ServicesSettings.h"
+#include "tests/TempFolder.h"
 
 namespace servicestest {
 
@@ -88,7 +89,7 @@ protected:
 
   std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
   engine::Runtime runtime{clock};
-  std::filesystem::path dataDir;
+  testkit::TempFolder dataDir{"quorrin-services"};
   quorrin::ServicesSettings settings;
   RecordingExtension* native = nullptr;
   bool createExtension = true;

@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
     quorrin::Quorrin app(*engine);
     engine->run();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "quorrin: %s\n", e.what());
+    // On stderr and in the log, so that a damaged asset tree is named wherever the player looks.
+    quorrin::FileLogger::log(std::string("quorrin: ") + e.what());
+    if (!std::getenv("QUORRIN_LOG")) std::fprintf(stderr, "quorrin: %s\n", e.what());
     shutDown(engine);
     return 1;
   }

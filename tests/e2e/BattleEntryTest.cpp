@@ -142,6 +142,35 @@ TEST(BattleEntry, AShortOrOddFortPlacesWhatItCanAndSaysWhatItSkipped) {
   h.frames(5);
 }
 
+TEST(BattleEntry, AFortValueThePhysicsCannotTakeIsSkippedAndNamed) {
+  BattleHarness h;
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  auto* m = BattleHarness::model();
+  auto fort = std::make_shared<pugi::xml_document>();
+  fort->load_string(
+      "<fort><object><type>WOOD</type><x>nan</x><y>-0.5</y></object>"
+      "<object><type>STONE</type><x>1</x><y>-0.5</y><width>-20</width></object>"
+      "<object><type>WOOD_LONG</type><x>1</x><y>-0.5</y><height>3e9</height></object>"
+      "<object><type>CRATE</type><x>1e30</x><y>-0.5</y></object>"
+      "<object><type>WOOD</type><x>1</x><y>-0.5</y><rotation>inf</rotation></object>"
+      "<object><type>UNIT</type><x>2</x><y>-inf</y></object>"
+      "<object><type>STONE</type><x>3</x><y>-0.5</y></object></fort>");
+  Assets::forts[1] = fort;
+  auto blocksBefore = m->blocks.size();
+  m->placeFort();
+  m->spawnEnemies();
+  EXPECT_EQ(m->blocks.size(), blocksBefore + 1) << "only the last block is placeable";
+  EXPECT_TRUE(m->enemyUnits.empty());
+  const auto& log = FileLogger::logString();
+  for (const char* named : {"x nan", "width -20", "height 3e+09", "x 1e+30", "rotation inf", "y -inf"})
+    EXPECT_NE(log.find(named), std::string::npos) << named;
+  h.frames(30);
+  for (auto* block : m->blocks) {
+    EXPECT_TRUE(std::isfinite(block->x()) && std::isfinite(block->y()));
+  }
+}
+
 TEST(BattleEntry, GroundQueriesClampToTheMapAndNoLivingUnitIsNoTarget) {
   BattleHarness h;
   ASSERT_TRUE(h.enterBattle());

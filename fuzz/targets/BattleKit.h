@@ -86,10 +86,12 @@ public:
     }
   }
 
-  // Every block taken out of play, as when the battle moves on.
+  // Every block taken out of play, as when the battle moves on; the log the game keeps in memory goes
+  // too, or a long run grows it without end.
   void clear() {
     const std::vector<quorrin::BlockView*> placed = model_->blocks;
     for (auto* block : placed) model_->poolBlock(block);
+    quorrin::FileLogger::reset();
   }
 
 private:

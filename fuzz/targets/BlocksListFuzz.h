@@ -43,6 +43,7 @@ public:
     for (const auto& block : built) quorrin::GameModel::world->destroyBody(
         quorrin::GameModel::world->handleOf(block->body()));
     quorrin::Assets::blocksList = shipped;
+    kit_.clear();
     return 0;
   }
 

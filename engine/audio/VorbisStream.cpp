@@ -26,8 +26,9 @@ size_t readMem(void* out, size_t size, size_t count, void* src) {
 
 int seekMem(void* src, ogg_int64_t offset, int whence) {
   auto* f = static_cast<MemoryFile*>(src);
-  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f->at)
-                                                                 : static_cast<ogg_int64_t>(f->bytes->size());
+  ogg_int64_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f->at)
+                                          : static_cast<ogg_int64_t>(f->bytes->size());
   ogg_int64_t to = base + offset;
   if (to < 0 || to > static_cast<ogg_int64_t>(f->bytes->size())) return -1;
   f->at = static_cast<std::size_t>(to);
@@ -86,7 +87,8 @@ std::vector<std::int16_t> VorbisStream::decodeAll() {
     // A change of layout between chained streams would mix two formats in one buffer.
     const vorbis_info* info = ov_info(&file_, -1);
     if (!info || info->channels != channels_ || info->rate != rate_) refuse("the stream changes its format");
-    if (samples.size() + static_cast<std::size_t>(got) / 2 > MAX_SAMPLES) refuse("longer than any sound we play");
+    if (samples.size() + static_cast<std::size_t>(got) / 2 > MAX_SAMPLES)
+      refuse("longer than any sound we play");
     const std::size_t at = samples.size();
     samples.resize(at + static_cast<std::size_t>(got) / 2);
     std::memcpy(samples.data() + at, buffer, static_cast<std::size_t>(got) / 2 * 2);

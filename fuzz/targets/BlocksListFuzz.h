@@ -34,14 +34,15 @@ public:
         auto block = std::make_shared<quorrin::BlockView>(std::make_shared<quorrin::BlockModel>(type));
         block->init(0, 0);
         auto& world = *quorrin::GameModel::world;
-        world.setTransform(world.handleOf(block->body()), b2Vec2(30.0f, 10.0f - 1.5f * static_cast<float>(n)), 0);
+        world.setTransform(world.handleOf(block->body()), b2Vec2(30.0f, 10.0f - 1.5f * static_cast<float>(n)),
+                           0);
         built.push_back(block);
       }
       kit_.step(60);
     } catch (const quorrin::AssetError&) {
     }
-    for (const auto& block : built) quorrin::GameModel::world->destroyBody(
-        quorrin::GameModel::world->handleOf(block->body()));
+    for (const auto& block : built)
+      quorrin::GameModel::world->destroyBody(quorrin::GameModel::world->handleOf(block->body()));
     quorrin::Assets::blocksList = shipped;
     kit_.clear();
     return 0;

@@ -32,8 +32,9 @@ TEST(BlockMaterials, ARowTheBattleCannotBuildIsRefusedNamingTypeAndValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     auto list = std::make_shared<pugi::xml_document>();
-    list->load_string(("<blocks><block><name>Stone</name><type>STONE</type>" + std::string(c.row) +
-                       "</block></blocks>").c_str());
+    list->load_string(
+        ("<blocks><block><name>Stone</name><type>STONE</type>" + std::string(c.row) + "</block></blocks>")
+            .c_str());
     Assets::blocksList = list;
     std::string message;
     try {

@@ -85,7 +85,7 @@ TEST_F(SdlMixerAudioTest, TheGamesSoundsDecodeOnFourThreadsAtOnceAsOnOne) {
     std::vector<std::jthread> threads;
     for (std::size_t t = 0; t < seen.size(); ++t)
       threads.emplace_back([&, t] {
-        for (int round = 0; round < 2; ++round)
+        for (int round = 0; round < 3; ++round)
           for (std::size_t i = 0; i < sounds.size(); ++i) {
             // Each thread starts at its own place, so that different files meet as well as the same.
             const std::size_t k = (i + t * sounds.size() / seen.size()) % sounds.size();

@@ -62,19 +62,25 @@ std::filesystem::path logFilePath() {
   return std::filesystem::path(home && home[0] ? home : ".") / ".local" / "state" / "quorrin" / "quorrin.log";
 }
 
-// Every log line goes to the log file, and to stderr as well when QUORRIN_LOG is set.
+std::ofstream logFile;
+
+// Every log line goes to the log file, and to stderr as well when QUORRIN_LOG is set. Installed again
+// after the game has gone, whose statics reset takes the sink with it.
+void sendLogToFile() {
+  const bool echo = std::getenv("QUORRIN_LOG") != nullptr;
+  quorrin::FileLogger::setSink([echo](const std::string& line) {
+    if (logFile) logFile << line << std::endl;
+    if (echo) std::fprintf(stderr, "%s\n", line.c_str());
+  });
+}
+
 void openLog() {
-  static std::ofstream file;
   std::filesystem::path path = logFilePath();
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  file.open(path, std::ios::app);
-  if (!file) std::fprintf(stderr, "quorrin: cannot write the log file %s\n", path.c_str());
-  const bool echo = std::getenv("QUORRIN_LOG") != nullptr;
-  quorrin::FileLogger::setSink([echo](const std::string& line) {
-    if (file) file << line << std::endl;
-    if (echo) std::fprintf(stderr, "%s\n", line.c_str());
-  });
+  logFile.open(path, std::ios::app);
+  if (!logFile) std::fprintf(stderr, "quorrin: cannot write the log file %s\n", path.c_str());
+  sendLogToFile();
 }
 
 // Everything that loads or plays in the background stops before what it uses goes: the asset
@@ -136,7 +142,10 @@ int main(int argc, char** argv) {
     quorrin::Quorrin app(*engine);
     engine->run();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "quorrin: %s\n", e.what());
+    // On stderr and in the log, so that a damaged asset tree is named wherever the player looks.
+    sendLogToFile();
+    quorrin::FileLogger::log(std::string("quorrin: ") + e.what());
+    if (!std::getenv("QUORRIN_LOG")) std::fprintf(stderr, "quorrin: %s\n", e.what());
     shutDown(engine);
     return 1;
   }

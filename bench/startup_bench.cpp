@@ -1,11 +1,13 @@
 // Start-up from nothing to the menu state, on the headless back end with the real
 // Assets tree. The fixed frame counts and the cover's 0.5 s fade are not counted:
 // those frames are run with the clock stopped for the measurement.
+// BM_StartUpToMenuMixer decodes the sounds for SDL_mixer's device as the app does.
 // BM_StartUpToMenuSdl does the same through a real SDL window and renderer, texture
 // uploads included (run it under a display, e.g. xvfb-run; SDL_RENDER_DRIVER picks the
 // renderer); it reports the process's peak resident memory as maxRssMB.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <SDL.h>
@@ -14,8 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/app/Engine.h"
+#include "engine/audio/SdlMixerAudio.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/storage/LocalStorage.h"
 #include "game/Quorrin.h"
@@ -32,10 +36,19 @@
 using namespace quorrin;
 namespace fs = std::filesystem;
 
-static void startUpToMenu(benchmark::State& state, bool headless) {
+static void startUpToMenu(benchmark::State& state, bool headless, bool mixer = false) {
   fs::path saveDir = fs::temp_directory_path() / "quorrin-bench-startup";
   Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
-  engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
+  if (mixer) {
+    try {
+      engine::AudioBackend::setCurrent(std::make_shared<engine::SdlMixerAudio>());
+    } catch (const std::runtime_error& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+  } else {
+    engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
+  }
   for (auto _ : state) {
     fs::remove_all(saveDir);
     Statics::reset();
@@ -71,6 +84,7 @@ static void startUpToMenu(benchmark::State& state, bool headless) {
     quorrin::Statics::reset();
   }
   fs::remove_all(saveDir);
+  engine::AudioBackend::setCurrent(nullptr);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["maxRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -78,6 +92,14 @@ static void startUpToMenu(benchmark::State& state, bool headless) {
 
 static void BM_StartUpToMenu(benchmark::State& state) { startUpToMenu(state, true); }
 BENCHMARK(BM_StartUpToMenu)->Arg(720)->Arg(1280)->Arg(1920)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same with every sound decoded for SDL_mixer's device (SDL_AUDIODRIVER=dummy will do), as the
+// app decodes them: what start-up pays for the sounds' samples.
+static void BM_StartUpToMenuMixer(benchmark::State& state) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  startUpToMenu(state, true, true);
+}
+BENCHMARK(BM_StartUpToMenuMixer)->Arg(1280)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_StartUpToMenuSdl(benchmark::State& state) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -1,8 +1,8 @@
 # Configures and builds the fuzz targets on their own, with clang, for the quick CTest run.
-# Called as: cmake -DSRC=... -DBIN=... -DCC=... -DCXX=... -DGENERATOR=... -P BuildQuick.cmake
+# Called as: cmake -DSRC=... -DBIN=... -DCC=... -DCXX=... -DGENERATOR=... -DASSETS=... -P BuildQuick.cmake
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SRC} -B ${BIN} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=RelWithDebInfo
-          -DCMAKE_C_COMPILER=${CC} -DCMAKE_CXX_COMPILER=${CXX}
+          -DCMAKE_C_COMPILER=${CC} -DCMAKE_CXX_COMPILER=${CXX} -DQUORRIN_ASSETS_DIR=${ASSETS}
   RESULT_VARIABLE configured)
 if(NOT configured EQUAL 0)
   message(FATAL_ERROR "fuzz: configuring ${BIN} failed")

@@ -221,6 +221,8 @@ void AssetManager::pump() {
   // Files are handed over in name order, as many per frame as fit in the frame's share of bytes (at
   // least one), each waited for if its worker is not done yet. The workers run ahead in parallel, so
   // the wait is short; in exchange a load takes the same frames on every run and every machine.
+  // A failure is reported after the try: an "ioError" listener may throw, and that must leave pump().
+  std::string failure;
   try {
     std::uintmax_t budget = FRAME_BYTES;
     bool first = true;
@@ -234,17 +236,20 @@ void AssetManager::pump() {
         error = slots_[done_].error;
       }
       if (!error.empty()) {
-        fail(error);
-        return;
+        failure = std::move(error);
+        break;
       }
       finishFile(*decoded);
       budget -= std::min(budget, sizes_[done_]);
       first = false;
       ++done_;
     }
-    if (done_ == total_) finishPending();
+    if (failure.empty() && done_ == total_) finishPending();
   } catch (const std::exception& e) {
-    fail("asset group '" + group_ + "': " + e.what());
+    failure = "asset group '" + group_ + "': " + e.what();
+  }
+  if (!failure.empty()) {
+    fail(failure);
     return;
   }
 

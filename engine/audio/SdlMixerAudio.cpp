@@ -7,9 +7,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <stdexcept>
 
 #include "engine/audio/OggPages.h"
+#include "engine/audio/VorbisStream.h"
 
 namespace engine {
 
@@ -37,21 +40,67 @@ void checkWaveChunks(const std::vector<std::uint8_t>& bytes, const std::string& 
   }
 }
 
+// SDL_mixer does not promise that its loaders may run on several threads at once (two at once have
+// freed the same block inside SDL): the asset workers take turns for the little that still goes
+// through them.
+std::mutex g_mixerLoad;
+
 void onChannelFinished(int channel) {
   if (channel >= 0 && channel < MAX_CHANNELS) g_owner[channel].store(0);
 }
 
 class ChunkSound : public SoundBuffer {
 public:
-  ChunkSound(Mix_Chunk* chunk, double lengthMs) : chunk_(chunk), lengthMs_(lengthMs) {}
+  ChunkSound(Mix_Chunk* chunk, double lengthMs, std::vector<std::int16_t> samples = {})
+      : samples_(std::move(samples)), chunk_(chunk), lengthMs_(lengthMs) {}
+  // Stops every channel that plays the chunk before the samples go.
   ~ChunkSound() override { Mix_FreeChunk(chunk_); }
   double lengthMs() const override { return lengthMs_; }
   Mix_Chunk* chunk() const { return chunk_; }
 
 private:
+  std::vector<std::int16_t> samples_;
   Mix_Chunk* chunk_;
   double lengthMs_;
 };
+
+// A chunk over samples that we keep: what Mix_QuickLoad_RAW makes, without calling the mixer off the
+// main thread. Mix_FreeChunk frees the struct and, as `allocated` is 0, leaves the samples alone.
+Mix_Chunk* chunkOver(std::vector<std::int16_t>& samples) {
+  auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+  if (!chunk) throw std::bad_alloc();
+  chunk->allocated = 0;
+  chunk->abuf = reinterpret_cast<Uint8*>(samples.data());
+  chunk->alen = static_cast<Uint32>(samples.size() * sizeof(std::int16_t));
+  chunk->volume = MIX_MAX_VOLUME;
+  return chunk;
+}
+
+// Interleaved 16-bit frames from one layout to another: channels mapped (mono spread, the first
+// channels kept), the rate changed by linear interpolation.
+std::vector<std::int16_t> convert(const std::vector<std::int16_t>& in, int inChannels, int inRate, int outChannels,
+                                  int outRate) {
+  const std::size_t inFrames = in.size() / static_cast<std::size_t>(inChannels);
+  const std::size_t outFrames =
+      inRate == outRate ? inFrames
+                        : static_cast<std::size_t>(static_cast<double>(inFrames) * outRate / inRate);
+  std::vector<std::int16_t> out(outFrames * static_cast<std::size_t>(outChannels));
+  const double step = static_cast<double>(inRate) / outRate;
+  for (std::size_t f = 0; f < outFrames; ++f) {
+    const double at = static_cast<double>(f) * step;
+    const std::size_t i = std::min(static_cast<std::size_t>(at), inFrames - 1);
+    const std::size_t j = std::min(i + 1, inFrames - 1);
+    const double t = inRate == outRate ? 0.0 : at - static_cast<double>(i);
+    for (int c = 0; c < outChannels; ++c) {
+      const int from = inChannels == 1 ? 0 : c;
+      double value = 0;
+      if (from < inChannels)
+        value = in[i * inChannels + from] + t * (in[j * inChannels + from] - in[i * inChannels + from]);
+      out[f * outChannels + c] = static_cast<std::int16_t>(std::lround(value));
+    }
+  }
+  return out;
+}
 }  // namespace
 
 struct SdlMixerAudio::Playing {
@@ -76,6 +125,7 @@ SdlMixerAudio::SdlMixerAudio() {
   }
   Uint16 format = 0;
   Mix_QuerySpec(&frequency_, &format, &outChannels_);
+  decodeOgg_ = format == AUDIO_S16SYS && outChannels_ >= 1;
   bytesPerFrame_ = (SDL_AUDIO_BITSIZE(format) / 8) * outChannels_;
   Mix_AllocateChannels(32);
   Mix_ChannelFinished(onChannelFinished);
@@ -103,8 +153,19 @@ std::shared_ptr<SoundBuffer> SdlMixerAudio::decode(const std::vector<std::uint8_
                     std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
   if (!ogg && !wave)
     throw std::runtime_error("cannot decode sound '" + source + "': neither an Ogg nor a WAV file");
+  if (ogg && decodeOgg_) {
+    // Decoded here, a decoder per stream, so that the asset workers decode at the same time.
+    VorbisStream stream(bytes, source);
+    std::vector<std::int16_t> samples =
+        convert(stream.decodeAll(), stream.channels(), stream.rate(), outChannels_, frequency_);
+    const double ms = 1000.0 * static_cast<double>(samples.size() / static_cast<std::size_t>(outChannels_)) /
+                      frequency_;
+    Mix_Chunk* chunk = chunkOver(samples);
+    return std::make_shared<ChunkSound>(chunk, ms, std::move(samples));
+  }
   if (ogg) checkOggPages(bytes, source);
   checkWaveChunks(bytes, source);
+  std::lock_guard lock(g_mixerLoad);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   // Closed here, not by the mixer: some of its failure paths forget to.
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
@@ -112,6 +173,11 @@ std::shared_ptr<SoundBuffer> SdlMixerAudio::decode(const std::vector<std::uint8_
   if (!chunk) throw std::runtime_error("cannot decode sound '" + source + "': " + Mix_GetError());
   double ms = 1000.0 * chunk->alen / (static_cast<double>(bytesPerFrame_) * frequency_);
   return std::make_shared<ChunkSound>(chunk, ms);
+}
+
+const Mix_Chunk* SdlMixerAudio::chunkOf(const SoundBuffer& sound) {
+  auto* chunkSound = dynamic_cast<const ChunkSound*>(&sound);
+  return chunkSound ? chunkSound->chunk() : nullptr;
 }
 
 int SdlMixerAudio::mixerChannel(std::int64_t id) const {

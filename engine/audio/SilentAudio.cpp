@@ -1,13 +1,11 @@
 #include "engine/audio/SilentAudio.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/audio/OggPages.h"
+#include "engine/audio/VorbisStream.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -21,46 +19,10 @@ public:
 private:
   double ms_;
 };
-struct MemoryFile {
-  const std::vector<std::uint8_t>* bytes;
-  std::size_t at = 0;
-};
-
-size_t readMem(void* out, size_t size, size_t count, void* src) {
-  auto* f = static_cast<MemoryFile*>(src);
-  size_t want = size * count;
-  size_t left = f->bytes->size() - f->at;
-  size_t n = std::min(want, left);
-  if (n > 0) std::memcpy(out, f->bytes->data() + f->at, n);
-  f->at += n;
-  return size ? n / size : 0;
-}
-
-int seekMem(void* src, ogg_int64_t offset, int whence) {
-  auto* f = static_cast<MemoryFile*>(src);
-  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f->at)
-                                                                 : static_cast<ogg_int64_t>(f->bytes->size());
-  ogg_int64_t to = base + offset;
-  if (to < 0 || to > static_cast<ogg_int64_t>(f->bytes->size())) return -1;
-  f->at = static_cast<std::size_t>(to);
-  return 0;
-}
-
-long tellMem(void* src) { return static_cast<long>(static_cast<MemoryFile*>(src)->at); }
-
 }  // namespace
 
 double oggLengthMs(const std::vector<std::uint8_t>& bytes, const std::string& source) {
-  checkOggPages(bytes, source);
-  MemoryFile file{&bytes};
-  OggVorbis_File vf;
-  ov_callbacks callbacks{readMem, seekMem, nullptr, tellMem};
-  if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0)
-    throw std::runtime_error("cannot decode sound '" + source + "': not an OGG Vorbis file");
-  double seconds = ov_time_total(&vf, -1);
-  ov_clear(&vf);
-  if (seconds < 0) throw std::runtime_error("cannot decode sound '" + source + "': unreadable length");
-  return seconds * 1000.0;
+  return VorbisStream(bytes, source).lengthMs();
 }
 
 SilentAudio::SilentAudio(std::function<double()> nowMs) : now_(std::move(nowMs)) {

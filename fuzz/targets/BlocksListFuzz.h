@@ -1,49 +1,55 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include <box2d/box2d.h>
 #include <pugixml.hpp>
 
-#include "tests/assets/FortMaterials.h"
+#include "fuzz/targets/BattleKit.h"
+#include "game/mvc/model/BlockModel.h"
 
 namespace quorrinfuzz {
 
-// Each input is a "BlocksList" file: parsed as the asset manager parses XML, then read row by row by
-// the block materials reader.
+// Each input is a "BlocksList" file, parsed as the asset manager parses XML; every type it lists
+// (up to a dozen) is built as the pools build blocks, from its row, placed stacked in the battle's
+// world and stepped with the game's contact listener. A row the game refuses ends the input.
 class BlocksListFuzz {
 public:
-  BlocksListFuzz() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorrin-fuzz-blocks-XXXXXX").string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd >= 0) ::close(fd);
-    file_ = pattern;
-  }
-  ~BlocksListFuzz() {
-    std::error_code ec;
-    std::filesystem::remove(file_, ec);
-  }
-
   int feed(const std::uint8_t* data, std::size_t size) {
-    pugi::xml_document doc;
-    doc.load_buffer(data, size);
-    std::ofstream(file_, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+    auto list = std::make_shared<pugi::xml_document>();
+    if (!list->load_buffer(data, size)) return 0;
+    auto shipped = quorrin::Assets::blocksList;
+    quorrin::Assets::blocksList = list;
+    std::vector<std::shared_ptr<quorrin::BlockView>> built;
     try {
-      forttest::FortMaterials materials = forttest::FortMaterials::load(file_.string());
-      materials.find("STONE");
-    } catch (const std::runtime_error&) {
+      int n = 0;
+      for (pugi::xml_node row : list->document_element().children("block")) {
+        if (++n > 12) break;
+        std::string type = row.child("type").text().as_string();
+        if (type == "UNIT") continue;
+        auto block = std::make_shared<quorrin::BlockView>(std::make_shared<quorrin::BlockModel>(type));
+        block->init(0, 0);
+        auto& world = *quorrin::GameModel::world;
+        world.setTransform(world.handleOf(block->body()), b2Vec2(30.0f, 10.0f - 1.5f * static_cast<float>(n)),
+                           0);
+        built.push_back(block);
+      }
+      kit_.step(60);
+    } catch (const quorrin::AssetError&) {
     }
+    for (const auto& block : built)
+      quorrin::GameModel::world->destroyBody(quorrin::GameModel::world->handleOf(block->body()));
+    quorrin::Assets::blocksList = shipped;
+    kit_.clear();
     return 0;
   }
 
 private:
-  std::filesystem::path file_;
+  BattleKit kit_;
 };
 
 }  // namespace quorrinfuzz

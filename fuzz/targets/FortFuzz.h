@@ -3,29 +3,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
-#include <string>
+#include <vector>
 
-#include <pugixml.hpp>
-
-#include "engine/files/Inflate.h"
+#include "fuzz/targets/BattleKit.h"
 
 namespace quorrinfuzz {
 
-// Each input is a compressed fort file: inflated under the same ceiling as in the battle chain, then
-// parsed as XML and walked.
-inline int fort(const std::uint8_t* data, std::size_t size) {
-  std::string text;
-  try {
-    text = engine::Inflate::zlib(data, size, "fort");
-  } catch (const std::runtime_error&) {
+// Each input is a compressed fort file, read by the battle chain's reader and placed by the battle
+// model as the first fort of an area: its blocks become bodies in the battle's world, its enemy
+// positions are kept, and the world runs a second with the game's contact listener.
+class FortFuzz {
+public:
+  int feed(const std::uint8_t* data, std::size_t size) {
+    std::shared_ptr<pugi::xml_document> fort;
+    try {
+      fort = quorrin::Assets::readFort(std::vector<std::uint8_t>(data, data + size), "fuzz");
+    } catch (const std::runtime_error&) {
+      return 0;
+    }
+    quorrin::Assets::forts = {fort};
+    quorrin::GameModel& model = kit_.model();
+    model.currentFort = 1;
+    model.placeFort();
+    kit_.step(60);
+    kit_.clear();
     return 0;
   }
-  pugi::xml_document doc;
-  if (!doc.load_buffer(text.data(), text.size())) return 0;
-  std::size_t nodes = 0;
-  for (pugi::xml_node node : doc.document_element().children())
-    for (pugi::xml_attribute attribute : node.attributes()) nodes += attribute.as_double() > 0;
-  return nodes > 0 ? 0 : 0;
-}
+
+private:
+  BattleKit kit_;
+};
 
 }  // namespace quorrinfuzz

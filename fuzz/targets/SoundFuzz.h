@@ -12,8 +12,9 @@
 
 namespace quorrinfuzz {
 
-// Each input is a sound file, decoded by both decoders the game uses: SDL_mixer's (the app, on the
-// dummy audio driver here) and the silent back end's (headless runs).
+// Each input is a sound file, decoded by both back ends the game uses: the mixer's (the app, on the
+// dummy audio driver here: Ogg by our own decoder into the device's layout, WAV by SDL_mixer) and the
+// silent one's (headless runs).
 class SoundFuzz {
 public:
   SoundFuzz() {

@@ -207,11 +207,9 @@ void Assets::finishBattleChain() {
     auto bytes = gameAssets->getByteArray(name);
     if (!bytes) throw AssetError("game group: fort file \"" + name + "\" is missing");
     // A damaged fort file leaves that fort empty; the rest of the area is still playable.
-    auto doc = std::make_shared<pugi::xml_document>();
+    std::shared_ptr<pugi::xml_document> doc;
     try {
-      std::string text = engine::Inflate::zlib(bytes->data(), bytes->size(), "fort file \"" + name + "\"");
-      pugi::xml_parse_result parsed = doc->load_buffer(text.data(), text.size());
-      if (!parsed) throw AssetError(std::string("not valid XML: ") + parsed.description());
+      doc = readFort(*bytes, name);
     } catch (const std::runtime_error& error) {
       FileLogger::log("fort file \"" + name + "\" cannot be read (" + error.what() + "): the fort stands empty");
       doc = std::make_shared<pugi::xml_document>();
@@ -219,6 +217,14 @@ void Assets::finishBattleChain() {
     forts.push_back(std::move(doc));
   }
   dispatchEventWith(GAME_COMPLETE);
+}
+
+std::shared_ptr<pugi::xml_document> Assets::readFort(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  auto doc = std::make_shared<pugi::xml_document>();
+  std::string text = engine::Inflate::zlib(bytes.data(), bytes.size(), "fort file \"" + name + "\"");
+  pugi::xml_parse_result parsed = doc->load_buffer(text.data(), text.size());
+  if (!parsed) throw AssetError(std::string("not valid XML: ") + parsed.description());
+  return doc;
 }
 
 // --- disposal -------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -59,6 +60,8 @@ public:
       areaAssets, buyAssets, moreAssets, gameAssets, characterAssets, groundAssets, shareBG;
   static std::shared_ptr<pugi::xml_document> blocksList;
   static std::vector<std::shared_ptr<pugi::xml_document>> forts;
+  // One fort file's bytes inflated and parsed; throws std::runtime_error naming the file.
+  static std::shared_ptr<pugi::xml_document> readFort(const std::vector<std::uint8_t>& bytes, const std::string& name);
   static bool initializing;
 
   Assets();

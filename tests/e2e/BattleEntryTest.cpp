@@ -36,6 +36,19 @@ bool allAsleep() {
   return true;
 }
 
+// Places a fort of the given text as fort `number` of the area, with its wave; the blocks it added.
+std::size_t placeFortOf(int number, const char* text) {
+  auto* m = BattleHarness::model();
+  auto fort = std::make_shared<pugi::xml_document>();
+  fort->load_string(text);
+  Assets::forts[static_cast<std::size_t>(number - 1)] = fort;
+  m->currentFort = number;
+  const std::size_t before = m->blocks.size();
+  m->placeFort();
+  m->spawnEnemies();
+  return m->blocks.size() - before;
+}
+
 }  // namespace
 
 TEST(BattleEntry, TheCoverGoesOnTheTenthFrameAndTheFadeStartsOnTheThirtieth) {
@@ -116,16 +129,10 @@ TEST(BattleEntry, AShortOrOddFortPlacesWhatItCanAndSaysWhatItSkipped) {
   ASSERT_TRUE(h.waitForScene());
   auto* m = BattleHarness::model();
   ASSERT_GE(GameData::grassLandEnemies[1].size(), 2u);
-  auto fort = std::make_shared<pugi::xml_document>();
-  fort->load_string(
-      "<fort><object><type>WOOD</type><x>0</x><y>-0.5</y></object>"
-      "<object><type>BOGUS</type><x>1</x><y>-0.5</y></object>"
-      "<object><type>UNIT</type><x>2</x><y>-1</y></object></fort>");
-  Assets::forts[1] = fort;
-  auto blocksBefore = m->blocks.size();
-  m->placeFort();
-  m->spawnEnemies();
-  EXPECT_EQ(m->blocks.size(), blocksBefore + 1);
+  EXPECT_EQ(placeFortOf(2, "<fort><object><type>WOOD</type><x>0</x><y>-0.5</y></object>"
+                         "<object><type>BOGUS</type><x>1</x><y>-0.5</y></object>"
+                         "<object><type>UNIT</type><x>2</x><y>-1</y></object></fort>"),
+            1u);
   ASSERT_EQ(m->enemyUnits.size(), 1u);
   EXPECT_EQ(m->enemyUnitsLength, 1);
   const auto& log = FileLogger::logString();
@@ -134,12 +141,36 @@ TEST(BattleEntry, AShortOrOddFortPlacesWhatItCanAndSaysWhatItSkipped) {
 
   // An empty document (what a damaged file leaves) places nothing and spawns nobody.
   Assets::forts[2] = std::make_shared<pugi::xml_document>();
-  blocksBefore = m->blocks.size();
+  auto blocksBefore = m->blocks.size();
   m->placeFort();
   m->spawnEnemies();
   EXPECT_EQ(m->blocks.size(), blocksBefore);
   EXPECT_TRUE(m->enemyUnits.empty());
   h.frames(5);
+}
+
+TEST(BattleEntry, AFortValueThePhysicsCannotTakeIsSkippedAndNamed) {
+  BattleHarness h;
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  auto* m = BattleHarness::model();
+  EXPECT_EQ(placeFortOf(2, "<fort><object><type>WOOD</type><x>nan</x><y>-0.5</y></object>"
+                         "<object><type>STONE</type><x>1</x><y>-0.5</y><width>-20</width></object>"
+                         "<object><type>WOOD_LONG</type><x>1</x><y>-0.5</y><height>3e9</height></object>"
+                         "<object><type>CRATE</type><x>1e30</x><y>-0.5</y></object>"
+                         "<object><type>WOOD</type><x>1</x><y>-0.5</y><rotation>inf</rotation></object>"
+                         "<object><type>UNIT</type><x>2</x><y>-inf</y></object>"
+                         "<object><type>STONE</type><x>3</x><y>-0.5</y></object></fort>"),
+            1u)
+      << "only the last block is placeable";
+  EXPECT_TRUE(m->enemyUnits.empty());
+  const auto& log = FileLogger::logString();
+  for (const char* named : {"x nan", "width -20", "height 3e+09", "x 1e+30", "rotation inf", "y -inf"})
+    EXPECT_NE(log.find(named), std::string::npos) << named;
+  h.frames(30);
+  for (auto* block : m->blocks) {
+    EXPECT_TRUE(std::isfinite(block->x()) && std::isfinite(block->y()));
+  }
 }
 
 TEST(BattleEntry, GroundQueriesClampToTheMapAndNoLivingUnitIsNoTarget) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/audio/SdlMixerAudio.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/display/Stage.h"
 #include "engine/input/Keyboard.h"
@@ -113,6 +116,26 @@ TEST_F(StartUp, CoverProgressInitialisationAndMenuInOrder) {
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
     at = found;
   }
+}
+
+// The start-up as the app makes it: the sounds are decoded for the mixer's device (the dummy driver
+// here) by the loader threads, side by side.
+TEST_F(StartUp, ReachesTheMenuWithTheMixersSounds) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::shared_ptr<engine::AudioBackend> mixer;
+  try {
+    mixer = std::make_shared<engine::SdlMixerAudio>();
+  } catch (const std::runtime_error& e) {
+    GTEST_SKIP() << e.what();
+  }
+  engine::AudioBackend::setCurrent(mixer);
+  registerMenuState();
+  app = std::make_unique<Quorrin>(*engine);
+  for (int i = 0; i < 2000 && Game::currentState != Game::MAIN_STATE; ++i) frame();
+  EXPECT_EQ(Game::currentState, Game::MAIN_STATE);
+  ASSERT_TRUE(Assets::mainAssets);
+  ASSERT_TRUE(Assets::mainAssets->getSound("MenuMusic"));
+  EXPECT_GT(Assets::mainAssets->getSound("MenuMusic")->lengthMs(), 1000);
 }
 
 TEST_F(StartUp, BackKeyDuringLoadingDoesNotLeave) {

@@ -203,6 +203,45 @@ TEST_F(AssetsTest, ADamagedFortStandsEmptyAndIsNamedInTheLog) {
   EXPECT_NE(FileLogger::logString().find("\"GrassLand Fort3\""), std::string::npos);
 }
 
+TEST_F(AssetsTest, EveryDamagedFileStopsTheGameAtOnceNamingIt) {
+  enum Chain { LOADER, START_UP, BATTLE };
+  struct Case {
+    const char* file;
+    std::string bytes;
+    Chain chain;
+  };
+  const Case cases[] = {
+      {"Game/Forts/BlocksList.xml", "<blocks><block><name>Sto", BATTLE},
+      {"Game/Sounds/Exploding.ogg", std::string("OggS\0\2", 6) + "not a page", BATTLE},
+      {"Characters/skeleton.xml", "<skeleton><armature name=\"Hero\"", BATTLE},
+      {"Characters/1x/Characters1x.xml", "<TextureAtlas imagePath=\"Characters1x.png\"><SubTexture name=", BATTLE},
+      {"Game/Particles/stoneParts.pex", "<particleEmitterConfig><sourcePosition x=", BATTLE},
+      {"Atlases/Common/1x/CommonPic.png", "\x89PNG\r\n\x1a\nno picture here", START_UP},
+      {"Menu/Sounds/Unit upgrade.ogg", "RIFF", START_UP},
+      {"Loader/BarBG.png", "garbage", LOADER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    SetUp();
+    writeBytes(root / "Assets" / c.file, c.bytes);
+    std::string message;
+    int frame = 0;
+    try {
+      assets = std::make_shared<Assets>();
+      if (c.chain == START_UP) assets->loadCommonAssets();
+      if (c.chain == BATTLE) assets->loadGameAssets();
+      // Within a second of frames, never the cover for ever.
+      for (; frame < 60; ++frame) frames(1);
+    } catch (const AssetError& e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find(fs::path(c.file).filename().string()), std::string::npos)
+        << "after " << frame << " frames: \"" << message << "\"";
+    assets.reset();
+    Statics::reset();
+  }
+}
+
 TEST_F(AssetsTest, RestoreWaitNeedsEveryGroupOfTheScreenEachTime) {
   assets = std::make_shared<Assets>();
   assets->loadCommonAssets();

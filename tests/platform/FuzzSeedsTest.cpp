@@ -4,9 +4,11 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "fuzz/targets/AdStatusFuzz.h"
+#include "fuzz/targets/BlocksListFuzz.h"
 #include "fuzz/targets/DescriptionsFuzz.h"
 #include "fuzz/targets/DesktopJsonFuzz.h"
 #include "fuzz/targets/FortFuzz.h"
@@ -58,6 +60,22 @@ TEST(FuzzSeeds, ParticleConfigurations) {
   for (const auto& input : inputs) EXPECT_EQ(quorrinfuzz::particleConfig(input.data(), input.size()), 0);
 }
 
+// The forts and the block materials as the battle places and builds them, in the battle's world.
+TEST(FuzzSeeds, FortsAndBlockMaterialsInTheBattle) {
+  for (const char* corpus : {"fort", "blocks_list"}) {
+    SCOPED_TRACE(corpus);
+    auto inputs = seeds(corpus);
+    ASSERT_GE(inputs.size(), 3u);
+    if (std::string(corpus) == "fort") {
+      quorrinfuzz::FortFuzz fuzz;
+      for (const auto& input : inputs) fuzz.feed(input.data(), input.size());
+    } else {
+      quorrinfuzz::BlocksListFuzz fuzz;
+      for (const auto& input : inputs) fuzz.feed(input.data(), input.size());
+    }
+  }
+}
+
 // The readers of the player's files and of the asset files; each seed set holds the real files.
 TEST(FuzzSeeds, SavesSettingsAndAssetFiles) {
   quorrinfuzz::DesktopJsonFuzz desktopJson;
@@ -67,7 +85,6 @@ TEST(FuzzSeeds, SavesSettingsAndAssetFiles) {
       {"saved_record", quorrinfuzz::savedRecord},
       {"desktop_json", [&](const std::uint8_t* d, std::size_t n) { return desktopJson.feed(d, n); }},
       {"settings", quorrinfuzz::settings},
-      {"fort", quorrinfuzz::fort},
       {"descriptions", [&](const std::uint8_t* d, std::size_t n) { return descriptions.feed(d, n); }},
       {"picture", quorrinfuzz::picture},
       {"sound", [&](const std::uint8_t* d, std::size_t n) { return sound.feed(d, n); }},

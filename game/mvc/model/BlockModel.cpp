@@ -43,6 +43,15 @@ BlockModel::BlockModel(const std::string& type) : type(type) {
   density = material.child("density").text().as_double(1);
   restitution = material.child("restitution").text().as_double(0);
   friction = material.child("friction").text().as_double(10);
+  // Box2D takes these as they come: a negative or endless value breaks the whole world.
+  auto check = [&](const char* what, double value, double low, double high, const char* range) {
+    if (!(value >= low && value <= high))
+      throw AssetError("The block materials give \"" + type + "\" the " + what + " \"" +
+                       material.child(what).text().as_string() + "\", not a number from " + range);
+  };
+  check("density", density, 0.01, 10000, "0.01 to 10000");
+  check("restitution", restitution, 0, 1, "0 to 1");
+  check("friction", friction, 0, 100, "0 to 100");
 
   std::string picture;
   if (name == "Crate" || name == "Gunpowder") {
@@ -50,8 +59,15 @@ BlockModel::BlockModel(const std::string& type) : type(type) {
   } else {
     picture = GameData::selectedLevel + " " + name;
   }
-  normalPicture = std::make_shared<Image>(Assets::getTexture(picture));
-  if (name != "Gunpowder") damagedPicture = std::make_shared<Image>(Assets::getTexture(picture + " Damaged"));
+  auto texture = [&](const std::string& pictureName) {
+    auto found = Assets::getTexture(pictureName);
+    if (!found)
+      throw AssetError("The block materials give \"" + type + "\" the name \"" + name +
+                       "\", but no picture \"" + pictureName + "\" is loaded");
+    return found;
+  };
+  normalPicture = std::make_shared<Image>(texture(picture));
+  if (name != "Gunpowder") damagedPicture = std::make_shared<Image>(texture(picture + " Damaged"));
 
   if (isRamp()) {
     auto t = Assets::getTexture("Woods Stone Triangle");

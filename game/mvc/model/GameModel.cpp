@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <box2d/box2d.h>
 
@@ -85,6 +86,27 @@ double borderHeight() {
 }
 
 bool asleep(b2Body* body) { return body == nullptr || !body->IsAwake(); }
+
+// What makes a fort object unplaceable, or nothing: a body at a point that is not a number, or one far
+// beyond the battle, breaks the physics world; a size below zero, or too large for a whole pixel
+// count, turns a block inside out.
+std::string fortObjectFault(double x, double y, double width, double height, double rotation) {
+  // Design metres from the fort's origin; a fort stands within about 15 of them.
+  constexpr double FAR = 1000;
+  // Design pixels; a block of a thousand is as wide as the whole fort zone.
+  constexpr double LARGEST = 4000;
+  auto show = [](const char* what, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %g", what, value);
+    return std::string(text);
+  };
+  if (!std::isfinite(x) || std::abs(x) > FAR) return show("x", x);
+  if (!std::isfinite(y) || std::abs(y) > FAR) return show("y", y);
+  if (!(width >= 0 && width <= LARGEST)) return show("width", width);
+  if (!(height >= 0 && height <= LARGEST)) return show("height", height);
+  if (!std::isfinite(rotation) || std::abs(rotation) > FAR) return show("rotation", rotation);
+  return {};
+}
 
 // Whether the block materials hold a type; a fort naming another is skipped, not fatal.
 bool knownBlockType(const std::string& type) {
@@ -263,6 +285,13 @@ void GameModel::placeFort() {
   for (auto object : root.children("object")) {
     auto number = [&](const char* name) { return object.child(name).text().as_double(0.0); };
     std::string type = object.child("type").text().as_string();
+    const std::string fault =
+        fortObjectFault(number("x"), number("y"), number("width"), number("height"), number("rotation"));
+    if (!fault.empty()) {
+      FileLogger::log("Fort " + std::to_string(index + 1) + " of " + GameData::selectedLevel + ": \"" + type +
+                      "\" with " + fault + " cannot be placed: skipped");
+      continue;
+    }
     b2Vec2 point(static_cast<float>(number("x") * HD + originX / 30.0),
                  static_cast<float>(number("y") * HD + g / 30.0));
     if (type == "UNIT") {

@@ -40,17 +40,21 @@ std::vector<std::uint8_t> waveOf(const std::vector<std::int16_t>& frames, int ch
   auto put32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
+  // Tags byte by byte: GCC 12 misreads a list inserted into an empty vector as an overflow.
+  auto tag = [](std::vector<std::uint8_t>& out, const char* text) {
+    for (; *text; ++text) out.push_back(static_cast<std::uint8_t>(*text));
+  };
   std::vector<std::uint8_t> out;
   const std::uint32_t data = static_cast<std::uint32_t>(frames.size() * 2);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  tag(out, "RIFF");
   put32(out, 36 + data);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  tag(out, "WAVEfmt ");
   put32(out, 16);
   put32(out, 1u | static_cast<std::uint32_t>(channels) << 16);
   put32(out, static_cast<std::uint32_t>(rate));
   put32(out, static_cast<std::uint32_t>(rate * channels * 2));
   put32(out, static_cast<std::uint32_t>(channels * 2) | 16u << 16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  tag(out, "data");
   put32(out, data);
   for (std::int16_t s : frames) {
     out.push_back(static_cast<std::uint8_t>(s & 0xff));

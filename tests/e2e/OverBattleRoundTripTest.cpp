@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "game/Quorrin.h"
 #include "game/generic/GameData.h"
 #include "game/mvc/view/AbilityPowerView.h"
 #include "game/mvc/view/AttributeUpgradeView.h"
+#include "game/mvc/view/BattleShop.h"
 #include "game/mvc/view/BuyView.h"
 #include "game/mvc/view/GameUIView.h"
 #include "game/mvc/view/HeroView.h"
@@ -139,12 +143,21 @@ TEST(OverBattleRoundTrip, TheHeroScreensGetCoinsOpensTheShopAndComesBackIntoTheH
   ms(500);
   h.tap(*hero->window()->upArrow());
   ASSERT_TRUE(hero->window()->getCoinsButton()->visible());
+  // The battle's loading circle shows before the shop is there and goes once it has drawn.
+  std::vector<std::pair<bool, bool>> circle;  // (shown, shop drawn)
+  BattleShop::loadingCircle = [&](bool show) {
+    circle.emplace_back(show, hero->shop() && hero->shop()->drawn());
+    ui.showLoadingCircle(show);
+  };
   h.tap(*hero->window()->getCoinsButton());
   ASSERT_NE(hero->shop(), nullptr) << "the shop opens over the hero screen";
-  EXPECT_TRUE(ui.loadingCircle->visible() || hero->shop()->drawn());
   EXPECT_EQ(ui.viewKind(), GameUIView::Window::Hero);
   BuyView* shop = hero->shop().get();
   ASSERT_TRUE(h.runUntil([shop] { return shop->drawn(); }, 600));
+  ASSERT_EQ(circle.size(), 2u);
+  EXPECT_EQ(circle[0], std::make_pair(true, false));
+  EXPECT_FALSE(circle[1].first);
+  BattleShop::loadingCircle = nullptr;
   EXPECT_FALSE(ui.loadingCircle->visible());
   EXPECT_TRUE(shop->overBattle());
   EXPECT_TRUE(m.gamePaused());

@@ -10,39 +10,23 @@
 #include "engine/app/Engine.h"
 #include "game/generic/GameData.h"
 #include "game/generic/GoogleServices.h"
-#include "game/googleapi/ads/core/Advertising.h"
 #include "game/mvc/view/PurchaseCompleteView.h"
-#include "game/settings/ServicesSettings.h"
 #include "platform/desktop/DesktopGameServices.h"
 #include "platform/desktop/DesktopNativeSide.h"
 #include "platform/desktop/DesktopRewardedVideo.h"
-#include "platform/desktop/ScriptedDesktop.h"
+#include "tests/e2e/DesktopSide.h"
 #include "tests/game/MoreScreensKit.h"
 
 using namespace quorrin;
 using menutest::MenuHarness;
 using screenstest::Screens;
-namespace fs = std::filesystem;
 
 namespace {
 
 // The cases of the table below reach into the fixture, so its parts are public.
 class PanelsOnTheDesktop : public ::testing::Test {
 public:
-  void start() {
-    s = std::make_unique<Screens>(1280, 720, [this](const fs::path& home) {
-      ServicesSettings settings;
-      settings.facebookPageId = "quorrin";
-      ServicesSettings::setCurrent(settings);
-      Advertising::traceWriter = [](const std::string&) {};
-      desktop::DesktopOptions options;
-      options.dataFolder = home / "desktop";
-      options.videoSeconds = 5;
-      options.socialVisitMs = 1500;
-      desk = std::make_unique<desktop::ScriptedDesktop>(options);
-      desk->attachOverlay(*engine::Engine::current());
-    });
-  }
+  void start() { s = std::make_unique<Screens>(1280, 720, desktoprun::onTheDesktop(desk)); }
 
   void TearDown() override {
     if (!s) return;

@@ -114,54 +114,73 @@ TEST(OverBattleRoundTrip, HeroScreenAndShopReturnIntoTheBattleWithWhatWasSpentTh
   EXPECT_EQ(GameData::hero.strength, strength + 1);
 }
 
-// The hero screen's Get Coins over the battle opens the shop over the hero screen, as the ability power
-// window does: the loading circle until the shop has drawn, the battle paused all along, and its back
-// leads into the hero screen, where the coins bought there buy the points.
-TEST(OverBattleRoundTrip, TheHeroScreensGetCoinsOpensTheShopAndComesBackIntoTheHeroScreen) {
-  BattleHarness h(1280, 720, menutest::savedRecord([] {
-    GameData::hero.points = 0;
-    GameData::coins = 0;
-  }));
-  ASSERT_TRUE(h.enterBattle());
-  ASSERT_TRUE(h.waitForScene());
-  GameModel& m = *BattleHarness::model();
-  ASSERT_TRUE(h.runUntil([&m] { return !m.unitsMoving && m.heroTurn && m.enableAbilities; }, 3000));
-  GameUIView& ui = *BattleHarness::view()->ui;
-  auto ms = [&h](double t) { h.engine->runtime().advanceTime(t); };
-  m.forwardTimer->start();
-  m.showUpgradeBtn = true;
-  m.updateView();
-  h.tap(*ui.upgradeButton());
-  auto* hero = dynamic_cast<HeroView*>(ui.view());
-  ASSERT_NE(hero, nullptr);
-  ASSERT_TRUE(h.runUntil([hero] { return hero->backButton() != nullptr; }, 600));
-  ms(300);
+// A battle at 1280 x 720 on the player's turn, entered with no point to spend and no coins, its hero screen
+// opened by the HUD's upgrade button.
+class HeroScreenOverBattle : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(h.enterBattle());
+    ASSERT_TRUE(h.waitForScene());
+    m = BattleHarness::model();
+    ASSERT_TRUE(h.runUntil([this] { return !m->unitsMoving && m->heroTurn && m->enableAbilities; }, 3000));
+    ui = BattleHarness::view()->ui.get();
+    m->forwardTimer->start();
+    m->showUpgradeBtn = true;
+    m->updateView();
+    h.tap(*ui->upgradeButton());
+    hero = dynamic_cast<HeroView*>(ui->view());
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(h.runUntil([this] { return hero->backButton() != nullptr; }, 600));
+    ms(300);
+  }
+  void TearDown() override { BattleShop::loadingCircle = nullptr; }
 
-  // The buy form: one point is more than the coins held, so Get Coins shows.
-  h.tap(*hero->plusButton(0));
-  ASSERT_NE(hero->window(), nullptr);
-  ms(500);
-  h.tap(*hero->window()->upArrow());
-  ASSERT_TRUE(hero->window()->getCoinsButton()->visible());
-  // The battle's loading circle shows before the shop is there and goes once it has drawn.
+  void ms(double t) { h.engine->runtime().advanceTime(t); }
+  // The attribute window of that "+" open, one point asked for.
+  AttributeUpgradeView& askForAPoint(int attribute) {
+    h.tap(*hero->plusButton(attribute));
+    ms(500);
+    h.tap(*hero->window()->upArrow());
+    return *hero->window();
+  }
+  void closeAndSettle(const engine::DisplayObject& button) {
+    h.tap(button);
+    ms(500);
+    h.frames(2);
+  }
+
+  BattleHarness h{1280, 720, menutest::savedRecord([] {
+                    GameData::hero.points = 0;
+                    GameData::coins = 0;
+                  })};
+  GameModel* m = nullptr;
+  GameUIView* ui = nullptr;
+  HeroView* hero = nullptr;
+};
+
+// Get Coins opens the shop over the hero screen, as the ability power window does: the loading circle
+// until the shop has drawn, the battle paused all along, and the shop's back leads into the hero screen,
+// where the coins bought there buy the point.
+TEST_F(HeroScreenOverBattle, GetCoinsOpensTheShopAndComesBackIntoTheHeroScreen) {
+  AttributeUpgradeView& buy = askForAPoint(0);
+  ASSERT_TRUE(buy.getCoinsButton()->visible()) << "one point is more than the coins pay for";
   std::vector<std::pair<bool, bool>> circle;  // (shown, shop drawn)
   BattleShop::loadingCircle = [&](bool show) {
     circle.emplace_back(show, hero->shop() && hero->shop()->drawn());
-    ui.showLoadingCircle(show);
+    ui->showLoadingCircle(show);
   };
-  h.tap(*hero->window()->getCoinsButton());
+  h.tap(*buy.getCoinsButton());
   ASSERT_NE(hero->shop(), nullptr) << "the shop opens over the hero screen";
-  EXPECT_EQ(ui.viewKind(), GameUIView::Window::Hero);
+  EXPECT_EQ(ui->viewKind(), GameUIView::Window::Hero);
   BuyView* shop = hero->shop().get();
   ASSERT_TRUE(h.runUntil([shop] { return shop->drawn(); }, 600));
   ASSERT_EQ(circle.size(), 2u);
-  EXPECT_EQ(circle[0], std::make_pair(true, false));
+  EXPECT_EQ(circle[0], std::make_pair(true, false)) << "shown before the shop is there";
   EXPECT_FALSE(circle[1].first);
-  BattleShop::loadingCircle = nullptr;
-  EXPECT_FALSE(ui.loadingCircle->visible());
+  EXPECT_FALSE(ui->loadingCircle->visible());
   EXPECT_TRUE(shop->overBattle());
-  EXPECT_TRUE(m.gamePaused());
-  EXPECT_FALSE(m.forwardTimer->running());
+  EXPECT_TRUE(m->gamePaused());
+  EXPECT_FALSE(m->forwardTimer->running());
   h.frames(30);
   EXPECT_EQ(hero->window(), nullptr) << "the attribute window has closed behind the shop";
 
@@ -175,61 +194,28 @@ TEST(OverBattleRoundTrip, TheHeroScreensGetCoinsOpensTheShopAndComesBackIntoTheH
   ms(300);
   h.frames(2);
   EXPECT_EQ(hero->shop(), nullptr);
-  EXPECT_EQ(ui.view(), hero) << "the shop closes into the hero screen";
-  EXPECT_TRUE(m.gamePaused());
-  EXPECT_FALSE(ui.loadingCircle->visible());
+  EXPECT_EQ(ui->view(), hero) << "the shop closes into the hero screen";
+  EXPECT_TRUE(m->gamePaused());
+  EXPECT_FALSE(ui->loadingCircle->visible());
   EXPECT_EQ(hero->coinCount()->text(), "10,000");
 
-  // The coins now buy the point.
-  h.tap(*hero->plusButton(1));
-  ASSERT_NE(hero->window(), nullptr);
-  ms(500);
-  h.tap(*hero->window()->upArrow());
-  ASSERT_TRUE(hero->window()->acceptButton()->visible());
-  h.tap(*hero->window()->acceptButton());
-  ms(500);
-  h.frames(2);
+  // The coins now buy the point; the hero screen's back leads into the battle.
+  AttributeUpgradeView& again = askForAPoint(1);
+  ASSERT_TRUE(again.acceptButton()->visible());
+  closeAndSettle(*again.acceptButton());
   EXPECT_EQ(GameData::hero.points, 1);
   EXPECT_EQ(GameData::coins, 10000 - GameData::ATTRIBUTE_POINTS_COST);
-
-  // The back key goes to the shop while it is open, and back into the battle from the hero screen.
-  h.tap(*hero->plusButton(1));
-  ms(500);
-  h.tap(*hero->window()->cancelButton());
-  ms(500);
-  h.frames(2);
-  h.tap(*hero->backButton());
-  ms(300);
-  h.frames(2);
-  EXPECT_EQ(ui.view(), nullptr);
-  EXPECT_FALSE(m.gamePaused());
-  EXPECT_TRUE(m.forwardTimer->running());
-  EXPECT_EQ(ui.coinsText()->text(), Utilities::applyCommas(GameData::coins));
+  closeAndSettle(*hero->backButton());
+  EXPECT_EQ(ui->view(), nullptr);
+  EXPECT_FALSE(m->gamePaused());
+  EXPECT_TRUE(m->forwardTimer->running());
+  EXPECT_EQ(ui->coinsText()->text(), Utilities::applyCommas(GameData::coins));
 }
 
-// The back key with the shop open over the hero screen closes the shop alone.
-TEST(OverBattleRoundTrip, TheBackKeyInTheShopOverTheHeroScreenLeadsBackIntoTheHeroScreen) {
-  BattleHarness h(1280, 720, menutest::savedRecord([] {
-    GameData::hero.points = 0;
-    GameData::coins = 0;
-  }));
-  ASSERT_TRUE(h.enterBattle());
-  ASSERT_TRUE(h.waitForScene());
-  GameModel& m = *BattleHarness::model();
-  ASSERT_TRUE(h.runUntil([&m] { return !m.unitsMoving && m.heroTurn && m.enableAbilities; }, 3000));
-  GameUIView& ui = *BattleHarness::view()->ui;
-  auto ms = [&h](double t) { h.engine->runtime().advanceTime(t); };
-  m.showUpgradeBtn = true;
-  m.updateView();
-  h.tap(*ui.upgradeButton());
-  auto* hero = dynamic_cast<HeroView*>(ui.view());
-  ASSERT_NE(hero, nullptr);
-  ASSERT_TRUE(h.runUntil([hero] { return hero->backButton() != nullptr; }, 600));
-  ms(300);
-  h.tap(*hero->plusButton(2));
-  ms(500);
-  h.tap(*hero->window()->upArrow());
-  h.tap(*hero->window()->getCoinsButton());
+// The back key with the shop open over the hero screen closes the shop alone; pressed again, the hero
+// screen, and the battle runs on.
+TEST_F(HeroScreenOverBattle, TheBackKeyInTheShopLeadsBackIntoTheHeroScreen) {
+  h.tap(*askForAPoint(2).getCoinsButton());
   ASSERT_NE(hero->shop(), nullptr);
   BuyView* shop = hero->shop().get();
   ASSERT_TRUE(h.runUntil([shop] { return shop->drawn(); }, 600));
@@ -238,14 +224,14 @@ TEST(OverBattleRoundTrip, TheBackKeyInTheShopOverTheHeroScreenLeadsBackIntoTheHe
   ms(300);
   h.frames(2);
   EXPECT_EQ(hero->shop(), nullptr);
-  EXPECT_EQ(ui.view(), hero);
-  EXPECT_EQ(ui.windowsHeld(), 1u) << "no pause window over it";
-  EXPECT_TRUE(m.gamePaused());
+  EXPECT_EQ(ui->view(), hero);
+  EXPECT_EQ(ui->windowsHeld(), 1u) << "no pause window over it";
+  EXPECT_TRUE(m->gamePaused());
   h.backKey();
   ms(300);
   h.frames(2);
-  EXPECT_EQ(ui.view(), nullptr);
-  EXPECT_FALSE(m.gamePaused());
+  EXPECT_EQ(ui->view(), nullptr);
+  EXPECT_FALSE(m->gamePaused());
 }
 
 }  // namespace

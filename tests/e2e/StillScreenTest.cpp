@@ -15,8 +15,8 @@
 #include "game/googleapi/ads/core/Advertising.h"
 #include "game/mvc/BattleState.h"
 #include "game/mvc/model/GameModel.h"
-#include "platform/desktop/ScriptedDesktop.h"
 #include "tests/e2e/BattleHarness.h"
+#include "tests/e2e/DesktopSide.h"
 #include "tests/game/MenuHarness.h"
 
 // This program's allocations are counted (only while a test reads the count).
@@ -24,7 +24,6 @@
 
 using namespace quorrin;
 using menutest::MenuHarness;
-namespace fs = std::filesystem;
 
 namespace {
 // Runs the menu until it stops drawing; false if it never does.
@@ -71,13 +70,7 @@ namespace {
 // The real game on the desktop's native side, so that the ads are set up and their timers run.
 struct OnTheDesktop {
   explicit OnTheDesktop(int width, int height, bool battle)
-      : h(width, height, [this](const fs::path& home) {
-          Advertising::traceWriter = [](const std::string&) {};
-          desktop::DesktopOptions options;
-          options.dataFolder = home / "desktop";
-          desk = std::make_unique<desktop::ScriptedDesktop>(options);
-          desk->attachOverlay(*engine::Engine::current());
-        }) {
+      : h(width, height, desktoprun::onTheDesktop(desk)) {
     if (battle) registerBattleState();
   }
   ~OnTheDesktop() {

@@ -30,8 +30,7 @@ public:
 
   void TearDown() override {
     if (!s) return;
-    s->h.app.reset();
-    desk.reset();
+    desktoprun::endOnTheDesktop(s->h, desk);
     s.reset();
   }
 
@@ -40,6 +39,10 @@ public:
   void openScreen(engine::DisplayObject& button, int view) {
     h().tap(button);
     ASSERT_TRUE(h().waitForScreen(view));
+  }
+  void chooseShopRow(int row) {
+    openScreen(*h().menu()->coinsButton(), Game::BUY_VIEW);
+    s->tapAndSettle(*Screens::current<BuyView>()->rowButton(row));
   }
 
   std::unique_ptr<desktop::ScriptedDesktop> desk;
@@ -79,10 +82,7 @@ TEST_F(PanelsOnTheDesktop, TheBackKeyClosesTheFrontPanelAndNothingBelowIt) {
          EXPECT_EQ(t.h().menu()->quitView(), nullptr) << "no quit window behind the ad";
        }},
       {"rewarded video", desktop::DesktopRewardedVideo::PANEL_ID,
-       [](PanelsOnTheDesktop& t) {
-         t.openScreen(*t.h().menu()->coinsButton(), Game::BUY_VIEW);
-         t.s->tapAndSettle(*Screens::current<BuyView>()->rowButton(BuyModel::VIDEO_ROW));
-       },
+       [](PanelsOnTheDesktop& t) { t.chooseShopRow(BuyModel::VIDEO_ROW); },
        [](PanelsOnTheDesktop& t) {
          auto* shop = Screens::current<BuyView>();
          ASSERT_NE(shop, nullptr) << "still in the shop";
@@ -93,10 +93,7 @@ TEST_F(PanelsOnTheDesktop, TheBackKeyClosesTheFrontPanelAndNothingBelowIt) {
          EXPECT_TRUE(t.h().engine->isStarted()) << "the game is back in front";
        }},
       {"social page", desktop::DesktopNativeSide::SOCIAL_PANEL,
-       [](PanelsOnTheDesktop& t) {
-         t.openScreen(*t.h().menu()->coinsButton(), Game::BUY_VIEW);
-         t.s->tapAndSettle(*Screens::current<BuyView>()->rowButton(BuyModel::LIKE_ROW));
-       },
+       [](PanelsOnTheDesktop& t) { t.chooseShopRow(BuyModel::LIKE_ROW); },
        [](PanelsOnTheDesktop& t) {
          auto* shop = Screens::current<BuyView>();
          ASSERT_NE(shop, nullptr) << "still in the shop";

@@ -12,6 +12,7 @@
 #include "game/googleapi/ads/core/Advertising.h"
 #include "game/settings/ServicesSettings.h"
 #include "platform/desktop/ScriptedDesktop.h"
+#include "tests/game/MenuHarness.h"
 
 namespace desktoprun {
 
@@ -32,6 +33,12 @@ inline std::function<void(const std::filesystem::path&)> onTheDesktop(
     desk = std::make_unique<desktop::ScriptedDesktop>(options);
     desk->attachOverlay(*engine::Engine::current());
   };
+}
+
+// The game goes first (it puts its statics back), then the desktop, which outlives it in the app too.
+inline void endOnTheDesktop(menutest::MenuHarness& h, std::unique_ptr<desktop::ScriptedDesktop>& desk) {
+  h.app.reset();
+  desk.reset();
 }
 
 }  // namespace desktoprun

@@ -46,9 +46,7 @@ protected:
 
   void TearDown() override {
     if (!s) return;
-    // The game puts its statics back when it goes; the desktop outlives it, as in the app.
-    s->h.app.reset();
-    desk.reset();
+    desktoprun::endOnTheDesktop(s->h, desk);
     s.reset();
   }
 

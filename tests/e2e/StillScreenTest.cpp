@@ -73,10 +73,7 @@ struct OnTheDesktop {
       : h(width, height, desktoprun::onTheDesktop(desk)) {
     if (battle) registerBattleState();
   }
-  ~OnTheDesktop() {
-    h.app.reset();
-    desk.reset();
-  }
+  ~OnTheDesktop() { desktoprun::endOnTheDesktop(h, desk); }
 
   std::unique_ptr<desktop::ScriptedDesktop> desk;
   battletest::BattleHarness h;

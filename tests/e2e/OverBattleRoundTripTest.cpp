@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -143,6 +145,10 @@ protected:
     h.tap(*hero->window()->upArrow());
     return *hero->window();
   }
+  // With QUORRIN_SCREENS set, the screen as it stands, for a person to look at.
+  void picture(const std::string& name) {
+    if (const char* folder = std::getenv("QUORRIN_SCREENS"); folder && *folder) h.writePicture(folder, name);
+  }
   void closeAndSettle(const engine::DisplayObject& button) {
     h.tap(button);
     ms(500);
@@ -183,6 +189,7 @@ TEST_F(HeroScreenOverBattle, GetCoinsOpensTheShopAndComesBackIntoTheHeroScreen) 
   EXPECT_FALSE(m->forwardTimer->running());
   h.frames(30);
   EXPECT_EQ(hero->window(), nullptr) << "the attribute window has closed behind the shop";
+  picture("hero-over-battle-shop");
 
   // A coin pack, its confirmation closed, then the shop's back.
   h.tap(*shop->rowButton(3));
@@ -198,6 +205,7 @@ TEST_F(HeroScreenOverBattle, GetCoinsOpensTheShopAndComesBackIntoTheHeroScreen) 
   EXPECT_TRUE(m->gamePaused());
   EXPECT_FALSE(ui->loadingCircle->visible());
   EXPECT_EQ(hero->coinCount()->text(), "10,000");
+  picture("hero-over-battle-after-shop");
 
   // The coins now buy the point; the hero screen's back leads into the battle.
   AttributeUpgradeView& again = askForAPoint(1);

@@ -204,7 +204,8 @@ void DesktopOverlay::showCountdown(const std::string& id, const std::string& tit
   put(std::move(p));
 }
 
-void DesktopOverlay::showNotice(const std::string& id, const std::string& text, std::function<void()> onBack) {
+void DesktopOverlay::showNotice(const std::string& id, const std::string& text,
+                                std::function<void()> onBack) {
   Panel p;
   p.onBack = std::move(onBack);
   p.id = id;

@@ -321,7 +321,7 @@ TEST_F(CompilerRun, ShopRowIconsStayInsideTheirFrame) {
   ASSERT_NE(defsEnd, std::string::npos);
   tmpl.insert(defsEnd, R"(<g id="blank"/>)");
   write("art/Buy/BuyButton.tmpl.svg", tmpl);
-  const std::vector<std::string> icons = {"like", "video", "pile1", "pile2", "pile3",
+  const std::vector<std::string> icons = {"like",  "video", "pile1", "pile2", "pile3",
                                           "pile4", "pile5", "pile6", "pile7", "pile8"};
   std::string table = "name\ticon\tdy\tlip\tshade\nRowBlank\tblank\t0\t1\t0\n";
   for (const auto& icon : icons) table += "Row_" + icon + "\t" + icon + "\t0\t1\t0\n";

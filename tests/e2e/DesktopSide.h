@@ -19,7 +19,8 @@ namespace desktoprun {
 // A harness's `prepare` (after the statics are put back, before the game starts): makes `desk`, with a
 // social page to like, a five-second video and a visit of 1.5 s; `adjust` changes the options first.
 inline std::function<void(const std::filesystem::path&)> onTheDesktop(
-    std::unique_ptr<desktop::ScriptedDesktop>& desk, std::function<void(desktop::DesktopOptions&)> adjust = {}) {
+    std::unique_ptr<desktop::ScriptedDesktop>& desk,
+    std::function<void(desktop::DesktopOptions&)> adjust = {}) {
   return [&desk, adjust = std::move(adjust)](const std::filesystem::path& home) {
     quorrin::ServicesSettings settings;
     settings.facebookPageId = "quorrin";

@@ -225,7 +225,8 @@ void expectBlendOverGreen(const engine::Bitmap& mid, const engine::Bitmap& full,
         const int shift = 24 - 8 * c;
         const int mc = static_cast<int>((m >> shift) & 0xFF), fc = static_cast<int>((f >> shift) & 0xFF);
         const double expected = alpha * fc + (1 - alpha) * below[c];
-        EXPECT_NEAR(mc, expected, 4.0) << "pixel (" << x << ", " << y << ") channel " << c << " alpha " << alpha;
+        EXPECT_NEAR(mc, expected, 4.0)
+            << "pixel (" << x << ", " << y << ") channel " << c << " alpha " << alpha;
         if (std::abs(mc - fc) > 8) same = false;
       }
       if (!same) ++differs;

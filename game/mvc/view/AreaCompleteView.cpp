@@ -83,8 +83,8 @@ const char* AreaCompleteView::successWord(std::int32_t battlesWon) {
 }
 
 std::string AreaCompleteView::shareMessage(std::int32_t battlesWon, const std::string& area) {
-  std::string message =
-      "I'm victorious in " + std::to_string(battlesWon) + " battles at the " + area + " area! Can you beat me?";
+  std::string message = "I'm victorious in " + std::to_string(battlesWon) + " battles at the " + area +
+                        " area! Can you beat me?";
   const std::string link = ServicesSettings::current().storeLink();
   if (!link.empty()) message += " " + link;
   return message;

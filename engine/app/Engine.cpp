@@ -139,6 +139,11 @@ void Engine::run() {
 }
 
 void Engine::dispatchKey(int keyCode, bool down) {
+  if (keyInterceptor_) {
+    // A copy: taking the key may end what set it.
+    KeyInterceptor interceptor = keyInterceptor_;
+    if (interceptor(keyCode, down)) return;
+  }
   KeyboardEvent event(down ? EventType::KEY_DOWN : EventType::KEY_UP, keyCode);
   stage_->dispatchEvent(event);
   if (down && keyCode == Keyboard::BACK && !event.isDefaultPrevented()) runtime_->requestExit();

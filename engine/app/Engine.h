@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/anim/Juggler.h"
@@ -77,6 +78,11 @@ public:
   // --- delivered by the platform --------------------------------------------------
   // "keyDown"/"keyUp" on the stage. An unprevented back key leaves the application.
   void dispatchKey(int keyCode, bool down);
+  // What stands in front of the game (the phone's own screens, or a desktop's panels in their place)
+  // sees every key first: a key it takes (true) reaches neither the stage nor the back key's exit.
+  // Empty: none.
+  using KeyInterceptor = std::function<bool(int keyCode, bool down)>;
+  void setKeyInterceptor(KeyInterceptor interceptor) { keyInterceptor_ = std::move(interceptor); }
   void handleActivate();
   void handleDeactivate();
   // Uploads every texture again and dispatches "context3DCreate".
@@ -101,6 +107,7 @@ private:
   std::uint64_t framesDrawn_ = 0;
   std::uint64_t framesSkipped_ = 0;
   bool keepAwakeApplied_ = false;
+  KeyInterceptor keyInterceptor_;
 };
 
 }  // namespace engine

@@ -55,6 +55,7 @@ void resetScreens() {
   MainView::loadHeroAssets = false;
   HeroView::closeOverBattle = nullptr;
   HeroView::hideBattleLoadingCircle = nullptr;
+  HeroView::openShopOverBattle = nullptr;
   BuyView::closeOverBattle = nullptr;
   BuyView::hideBattleLoadingCircle = nullptr;
   Quorrin::setStageSize(Quorrin::DESIGN_W, Quorrin::DESIGN_H);

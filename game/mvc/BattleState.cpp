@@ -11,8 +11,8 @@
 #include "game/main/Game.h"
 #include "game/mvc/controller/GameController.h"
 #include "game/mvc/model/GameModel.h"
-#include "game/mvc/view/AbilityPowerView.h"
 #include "game/mvc/view/AreaCompleteView.h"
+#include "game/mvc/view/BattleShop.h"
 #include "game/mvc/view/BuyView.h"
 #include "game/mvc/view/GameView.h"
 
@@ -38,7 +38,7 @@ void resetBattleStatics() {
   AreaCompleteView::documentsFolder.clear();
   BuyView::hideBattleLoadingCircle = nullptr;
   BuyView::closeOverBattle = nullptr;
-  AbilityPowerView::loadingCircle = nullptr;
+  BattleShop::loadingCircle = nullptr;
   GameView::partDone = nullptr;
 }
 

@@ -59,14 +59,18 @@ void DesktopNativeSide::openSocialPage(const std::string& pageId, const std::str
     return;
   // No page can be opened here: the visit is played through, away from the game and back.
   host_->deactivateApp();
-  host_->overlay().showNotice(SOCIAL_PANEL, "Visiting the social page...");
   std::weak_ptr<DesktopHost> weak = host_;
-  host_->after(options.socialVisitMs, [weak] {
-    if (auto host = weak.lock()) {
-      host->overlay().remove(SOCIAL_PANEL);
-      host->activateApp();
-    }
-  });
+  // Ends the visit shown: any visit for the back key (0), only its own for the visit's end.
+  auto comeBack = [weak](unsigned visit) {
+    auto host = weak.lock();
+    const DesktopOverlay::Panel* panel = host ? host->overlay().find(SOCIAL_PANEL) : nullptr;
+    if (!panel || (visit && panel->order != visit)) return;
+    host->overlay().remove(SOCIAL_PANEL);
+    host->activateApp();
+  };
+  host_->overlay().showNotice(SOCIAL_PANEL, "Visiting the social page...", [comeBack] { comeBack(0); });
+  const unsigned visit = host_->overlay().find(SOCIAL_PANEL)->order;
+  host_->after(options.socialVisitMs, [comeBack, visit] { comeBack(visit); });
 }
 
 }  // namespace desktop

@@ -8,6 +8,7 @@
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Stage.h"
+#include "engine/input/Keyboard.h"
 #include "engine/input/TouchEvent.h"
 #include "engine/native/RuntimeWatch.h"
 #include "engine/render/Painter.h"
@@ -39,6 +40,8 @@ bool fullScreen(DesktopOverlay::Kind kind) {
   return kind == DesktopOverlay::Kind::Interstitial || kind == DesktopOverlay::Kind::List ||
          kind == DesktopOverlay::Kind::Countdown;
 }
+
+bool takesBackKey(const DesktopOverlay::Panel& panel) { return fullScreen(panel.kind) || panel.onBack; }
 }  // namespace
 
 Rectangle DesktopOverlay::bannerRect(const std::string& size, const std::string& position, int offsetX,
@@ -99,6 +102,7 @@ void DesktopOverlay::attach(engine::Engine& engine) {
   display_->layer = std::make_shared<engine::Sprite>();
   display_->layer->setName("desktopOverlay");
   engine.stage().addChild(display_->layer);
+  engine.setKeyInterceptor([this](int keyCode, bool down) { return onKey(keyCode, down); });
   // The engine draws nothing while it is stopped in the background; the phone's own
   // screens (the video, the visit) still show in front of the frozen game.
   display_->renderHandler = engine.runtime().addFrameHandler(engine::Runtime::Phase::Render, [this](double) {
@@ -120,8 +124,10 @@ void DesktopOverlay::detach() {
   if (engine::Runtime* runtime = display_->runtime->get()) {
     runtime->removeFrameHandler(display_->renderHandler);
     display_->layer->removeFromParent(true);
+    display_->engine->setKeyInterceptor(nullptr);
   }
   display_.reset();
+  backTaken_ = false;
 }
 
 bool DesktopOverlay::attached() const { return display_ && display_->runtime->get(); }
@@ -139,6 +145,7 @@ double DesktopOverlay::height() const {
 }
 
 void DesktopOverlay::put(Panel panel) {
+  panel.order = ++nextOrder_;
   auto it = std::find_if(panels_.begin(), panels_.end(), [&](const Panel& p) { return p.id == panel.id; });
   std::size_t index = static_cast<std::size_t>(it - panels_.begin());
   if (it != panels_.end())
@@ -185,8 +192,10 @@ void DesktopOverlay::showList(const std::string& id, const std::string& title, s
   put(std::move(p));
 }
 
-void DesktopOverlay::showCountdown(const std::string& id, const std::string& title, int secondsLeft) {
+void DesktopOverlay::showCountdown(const std::string& id, const std::string& title, int secondsLeft,
+                                   std::function<void()> onBack) {
   Panel p;
+  p.onBack = std::move(onBack);
   p.id = id;
   p.kind = Kind::Countdown;
   p.rect = Rectangle{0, 0, width(), height()};
@@ -195,8 +204,10 @@ void DesktopOverlay::showCountdown(const std::string& id, const std::string& tit
   put(std::move(p));
 }
 
-void DesktopOverlay::showNotice(const std::string& id, const std::string& text) {
+void DesktopOverlay::showNotice(const std::string& id, const std::string& text,
+                                std::function<void()> onBack) {
   Panel p;
+  p.onBack = std::move(onBack);
   p.id = id;
   p.kind = Kind::Notice;
   double w = std::min(width() - 20, std::max(240.0, 0.5 * width()));
@@ -234,6 +245,28 @@ bool DesktopOverlay::tap(const std::string& id) {
   auto close = panel->onClose;
   close();
   return true;
+}
+
+bool DesktopOverlay::back() {
+  const Panel* front = nullptr;
+  for (const Panel& p : panels_)
+    if (takesBackKey(p) && (!front || p.order > front->order)) front = &p;
+  if (!front) return false;
+  // Copy: closing removes the panel and its action with it.
+  auto action = front->onBack ? front->onBack : front->onClose;
+  if (action) action();
+  return true;
+}
+
+bool DesktopOverlay::onKey(int keyCode, bool down) {
+  if (keyCode != engine::Keyboard::BACK) return false;
+  if (down) {
+    backTaken_ = back();
+    return backTaken_;
+  }
+  const bool taken = backTaken_;
+  backTaken_ = false;
+  return taken;
 }
 
 void DesktopOverlay::undraw(const std::string& id) {

@@ -36,29 +36,40 @@ void DesktopRewardedVideo::showRewardedVideo(const std::string&) {
   if (!initialized_ || !available_ || playing_) return;
   playing_ = true;
   setAvailable(false);
+  ++video_;
   secondsLeft_ = std::max(1, static_cast<int>(std::ceil(host_->options().videoSeconds)));
   host_->deactivateApp();
-  host_->overlay().showCountdown(PANEL_ID, "REWARDED VIDEO", secondsLeft_);
+  showCountdown();
+}
+
+void DesktopRewardedVideo::showCountdown() {
   std::weak_ptr<DesktopRewardedVideo> weak = self();
-  host_->after(1000, [weak] {
-    if (auto video = weak.lock()) video->countDown();
+  host_->overlay().showCountdown(PANEL_ID, "REWARDED VIDEO", secondsLeft_, [weak] {
+    if (auto video = weak.lock()) video->leave();
+  });
+  host_->after(1000, [weak, serial = video_] {
+    if (auto video = weak.lock()) video->countDown(serial);
   });
 }
 
-void DesktopRewardedVideo::countDown() {
-  if (!playing_) return;
+void DesktopRewardedVideo::countDown(unsigned video) {
+  if (!playing_ || video != video_) return;
   if (--secondsLeft_ > 0) {
-    host_->overlay().showCountdown(PANEL_ID, "REWARDED VIDEO", secondsLeft_);
-    std::weak_ptr<DesktopRewardedVideo> weak = self();
-    host_->after(1000, [weak] {
-      if (auto video = weak.lock()) video->countDown();
-    });
+    showCountdown();
     return;
   }
   host_->overlay().remove(PANEL_ID);
   playing_ = false;
   host_->activateApp();
   postRewarded();
+  setAvailable(host_->networkAvailable());
+}
+
+void DesktopRewardedVideo::leave() {
+  if (!playing_) return;
+  host_->overlay().remove(PANEL_ID);
+  playing_ = false;
+  host_->activateApp();
   setAvailable(host_->networkAvailable());
 }
 

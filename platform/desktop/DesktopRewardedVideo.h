@@ -11,7 +11,8 @@ class DesktopHost;
 
 // The rewarded-video network on a desktop: initialising always succeeds, a video is
 // available while the network is, and watching one is a full-screen countdown with the
-// application sent to the background and back around it, then the reward.
+// application sent to the background and back around it, then the reward. The back key
+// leaves the video early: the game comes back, unpaid.
 class DesktopRewardedVideo : public engine::RewardedVideoNetwork {
 public:
   static constexpr const char* PANEL_ID = "rewarded-video";
@@ -30,7 +31,9 @@ public:
 
 private:
   void setAvailable(bool available);
-  void countDown();
+  void countDown(unsigned video);
+  void showCountdown();
+  void leave();
   std::shared_ptr<DesktopRewardedVideo> self();
 
   std::shared_ptr<DesktopHost> host_;
@@ -40,6 +43,8 @@ private:
   bool available_ = false;
   bool playing_ = false;
   int secondsLeft_ = 0;
+  // Which video the countdown belongs to: one left early stops its own.
+  unsigned video_ = 0;
 };
 
 }  // namespace desktop

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AssetFiles.h"
 #include "tests/TempFolder.h"
@@ -303,3 +306,62 @@ INSTANTIATE_TEST_SUITE_P(
                       {"art/Game/Unused.tsv", "#template: _shared/Plate.tmpl.svg\nname\tw\tfill\nOne\t3\tred\n"}},
                      "assets/art/Game/Unused.tmpl.svg: template unused"}),
     caseName);
+
+// The shop's row buttons: each icon (coin stacks, bags, chests, the like and the video) stands inside the
+// row's inner gold frame and left of its divider, in every bucket. The row is drawn from the real template
+// once with each icon and once with none; what the icon adds must lie within the frame.
+TEST_F(CompilerRun, ShopRowIconsStayInsideTheirFrame) {
+  std::string tmpl = readFile(sourcesRoot() / "art/Buy/BuyButton.tmpl.svg");
+  const std::size_t defsEnd = tmpl.find("</defs>");
+  ASSERT_NE(defsEnd, std::string::npos);
+  tmpl.insert(defsEnd, R"(<g id="blank"/>)");
+  write("art/Buy/BuyButton.tmpl.svg", tmpl);
+  const std::vector<std::string> icons = {"like",  "video", "pile1", "pile2", "pile3",
+                                          "pile4", "pile5", "pile6", "pile7", "pile8"};
+  std::string table = "name\ticon\tdy\tlip\tshade\nRowBlank\tblank\t0\t1\t0\n";
+  for (const auto& icon : icons) table += "Row_" + icon + "\t" + icon + "\t0\t1\t0\n";
+  write("art/Buy/BuyButton.tsv", table);
+  const RunResult r = compile();
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  // The inner edge of the gold frame and the divider after the icon, in the template's units.
+  constexpr double kLeft = 6.25, kRight = 85.4, kTop = 5.25, kBottom = 44.75;
+  for (int b = 1; b <= 3; ++b) {
+    const std::string bucket = std::to_string(b) + "x";
+    SCOPED_TRACE(bucket);
+    // A picture's region and the page that holds it.
+    auto locate = [&](const std::string& name) -> std::pair<SubTexture, Png> {
+      for (const AtlasFile& atlas : atlasesIn(out() / "Atlases/Buy" / bucket))
+        for (const SubTexture& sub : atlas.subTextures)
+          if (sub.name == name) return {sub, readPng(atlas.xml.parent_path() / atlas.imagePath)};
+      ADD_FAILURE() << name << " is missing";
+      return {};
+    };
+    const auto [blank, blankPage] = locate("RowBlank");
+    ASSERT_GT(blank.width, 0);
+    for (const auto& icon : icons) {
+      const auto [row, rowPage] = locate("Row_" + icon);
+      ASSERT_GT(row.width, 0);
+      ASSERT_EQ(row.frameX, blank.frameX);
+      ASSERT_EQ(row.frameY, blank.frameY);
+      double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+      for (int y = 0; y < std::min(row.height, blank.height); ++y)
+        for (int x = 0; x < std::min(row.width, blank.width); ++x) {
+          const std::uint8_t* with = rowPage.at(row.x + x, row.y + y);
+          const std::uint8_t* without = blankPage.at(blank.x + x, blank.y + y);
+          int diff = 0;
+          for (int c = 0; c < 4; ++c) diff = std::max(diff, std::abs(with[c] - without[c]));
+          if (diff <= 24) continue;
+          const double ux = (x - row.frameX + 0.5) / b, uy = (y - row.frameY + 0.5) / b;
+          left = std::min(left, ux);
+          right = std::max(right, ux);
+          top = std::min(top, uy);
+          bottom = std::max(bottom, uy);
+        }
+      ASSERT_LT(left, right) << icon << " draws nothing";
+      EXPECT_TRUE(left >= kLeft && right <= kRight && top >= kTop && bottom <= kBottom)
+          << icon << " covers x " << left << " to " << right << ", y " << top << " to " << bottom
+          << "; the frame holds x " << kLeft << " to " << kRight << ", y " << kTop << " to " << kBottom;
+    }
+  }
+}

@@ -22,10 +22,12 @@
 #include "game/mvc/view/AbilityCastView.h"
 #include "game/mvc/view/AbilityPowerView.h"
 #include "game/mvc/view/AreaCompleteView.h"
+#include "game/mvc/view/BattleShop.h"
 #include "game/mvc/view/BuyView.h"
 #include "game/mvc/view/GameUIView.h"
 #include "game/mvc/view/ProjectileView.h"
 #include "game/mvc/view/UnitView.h"
+#include "game/settings/ServicesSettings.h"
 #include "game/soundlite/MBG.h"
 #include "game/utils/FileLogger.h"
 #include "tests/e2e/BattleHarness.h"
@@ -149,6 +151,10 @@ TEST_F(AbilityWindows, AreaCompleteWordMusicFireworksAndSharing) {
   // Sharing twice writes the same picture twice and shares twice.
   engine::ShareService::registerProvider([] { return std::make_shared<Shares>(); });
   AreaCompleteView::documentsFolder = h->home / "docs";
+  ServicesSettings store;
+  store.storeHost = "store.example";
+  store.storeAppId = "org.example.quorrin";
+  ServicesSettings::setCurrent(store);
   model->totalBattlesWon = 7;
   GameData::selectedLevel = "GrassLand";
   h->tap(*victory->shareButton());
@@ -159,7 +165,7 @@ TEST_F(AbilityWindows, AreaCompleteWordMusicFireworksAndSharing) {
   EXPECT_EQ(Shares::calls[1].title, "Quorrin");
   EXPECT_EQ(Shares::calls[1].message,
             "I'm victorious in 7 battles at the GrassLand area! Can you beat me? "
-            "https://play.google.com/store/apps/details?id=com.rorududedovori.quorrin");
+            "https://store.example/store/apps/details?id=org.example.quorrin");
   engine::Bitmap picture = engine::PngDecoder::decodeFile(file.string());
   auto background = Assets::shareBG->getTexture("ShareBG");
   EXPECT_EQ(picture.width, static_cast<int>(background->width()));
@@ -240,7 +246,7 @@ TEST_F(AbilityWindows, AbilityPowerLimitsHoldRepeatMessagesAndShop) {
 
   // The shop inside the window: the circle shows before the shop is there and hides once it has drawn.
   std::vector<std::pair<bool, bool>> circle;  // (shown, shop drawn)
-  AbilityPowerView::loadingCircle = [&](bool show) {
+  BattleShop::loadingCircle = [&](bool show) {
     circle.emplace_back(show, w->shop() && w->shop()->drawn());
     if (show) {
       EXPECT_EQ(w->shop(), nullptr) << "shown before the shop is added";
@@ -268,7 +274,7 @@ TEST_F(AbilityWindows, AbilityPowerLimitsHoldRepeatMessagesAndShop) {
   EXPECT_EQ(w->shop(), nullptr);
   ASSERT_EQ(circle.size(), 2u);
   EXPECT_FALSE(circle[1].first);
-  AbilityPowerView::loadingCircle = nullptr;
+  BattleShop::loadingCircle = nullptr;
   h->frames(5);
 
   // Accept: power added, coins taken and saved, the battle resumed once however often it is pressed.

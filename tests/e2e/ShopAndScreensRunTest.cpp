@@ -24,6 +24,7 @@
 #include "platform/desktop/DesktopGameServices.h"
 #include "platform/desktop/DesktopRewardedVideo.h"
 #include "platform/desktop/ScriptedDesktop.h"
+#include "tests/e2e/DesktopSide.h"
 #include "tests/game/MoreScreensKit.h"
 
 using namespace quorrin;
@@ -37,27 +38,15 @@ class ScreensOnTheDesktop : public ::testing::Test {
 protected:
   // The game on a desktop whose sign-ins succeed, or all fail.
   void start(bool signInFails = false, int width = 1280, int height = 720) {
-    s = std::make_unique<Screens>(width, height, [this, signInFails](const fs::path& home) {
-      // After the harness has put the statics back, before the game starts.
-      ServicesSettings settings;
-      settings.facebookPageId = "quorrin";
-      ServicesSettings::setCurrent(settings);
-      Advertising::traceWriter = [](const std::string&) {};
-      desktop::DesktopOptions options;
-      options.dataFolder = home / "desktop";
-      options.videoSeconds = 5;
-      options.socialVisitMs = 1500;
-      options.signInFails = signInFails;
-      desk = std::make_unique<desktop::ScriptedDesktop>(options);
-      desk->attachOverlay(*engine::Engine::current());
-    });
+    s = std::make_unique<Screens>(
+        width, height, desktoprun::onTheDesktop(desk, [signInFails](desktop::DesktopOptions& options) {
+          options.signInFails = signInFails;
+        }));
   }
 
   void TearDown() override {
     if (!s) return;
-    // The game puts its statics back when it goes; the desktop outlives it, as in the app.
-    s->h.app.reset();
-    desk.reset();
+    desktoprun::endOnTheDesktop(s->h, desk);
     s.reset();
   }
 

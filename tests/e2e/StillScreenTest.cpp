@@ -1,11 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/app/Engine.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderBackend.h"
+#include "game/generic/GoogleServices.h"
+#include "game/googleapi/ads/core/Advertising.h"
 #include "game/main/Game.h"
+#include "game/mvc/BattleState.h"
+#include "game/mvc/model/GameModel.h"
 #include "game/mvc/view/MainView.h"
+#include "tests/e2e/BattleHarness.h"
+#include "tests/e2e/DesktopSide.h"
 #include "tests/game/MenuHarness.h"
+
+// This program's allocations are counted (only while a test reads the count).
+#include "bench/CountingAllocator.h"
 
 using namespace quorrin;
 using menutest::MenuHarness;
@@ -49,4 +64,52 @@ TEST(StillScreen, SettledMenuScreensAreNotRedrawnAndStayRight) {
   drawn = h.engine->framesDrawn();
   h.tap(*h.menu()->tab(MainView::UNITS_TAB));
   EXPECT_GT(h.engine->framesDrawn(), drawn);
+}
+
+namespace {
+// The real game on the desktop's native side, so that the ads are set up and their timers run.
+struct OnTheDesktop {
+  explicit OnTheDesktop(int width, int height, bool battle)
+      : h(width, height, desktoprun::onTheDesktop(desk)) {
+    if (battle) registerBattleState();
+  }
+  ~OnTheDesktop() { desktoprun::endOnTheDesktop(h, desk); }
+
+  std::unique_ptr<desktop::ScriptedDesktop> desk;
+  battletest::BattleHarness h;
+};
+
+// The main thread's heap allocations over `frames` frames.
+std::uint64_t allocationsOver(MenuHarness& h, int frames) {
+  const bool trace = std::getenv("QUORRIN_ALLOC_TRACE") != nullptr;
+  const std::uint64_t before = benchalloc::count;
+  benchalloc::traceSites = trace;
+  h.frames(frames);
+  benchalloc::traceSites = false;
+  return benchalloc::count - before;
+}
+}  // namespace
+
+// What stands still costs no heap: a menu screen with its banner shown and the ads' timers running, and a
+// battle whose units and blocks have come to rest on the player's turn. (QUORRIN_ALLOC_TRACE prints
+// where an allocation comes from.)
+TEST(StillScreen, AStillMenuAndASettledBattleAllocateNothing) {
+  {
+    OnTheDesktop d(1280, 720, false);
+    ASSERT_TRUE(d.h.bootToHero());
+    ASSERT_TRUE(Advertising::isSupported()) << "the ads are set up";
+    ASSERT_NE(d.desk->overlay().find(GoogleServices::MENU_BANNER), nullptr);
+    ASSERT_TRUE(settles(d.h));
+    d.h.frames(120);  // every buffer at its size
+    EXPECT_EQ(allocationsOver(d.h, 300), 0u) << "five seconds of a still menu";
+  }
+  {
+    OnTheDesktop d(1280, 720, true);
+    ASSERT_TRUE(d.h.enterBattle());
+    ASSERT_TRUE(d.h.waitForScene());
+    GameModel& m = *battletest::BattleHarness::model();
+    ASSERT_TRUE(d.h.runUntil([&m] { return !m.unitsMoving && m.heroTurn && m.enableAbilities; }, 3000));
+    d.h.frames(240);
+    EXPECT_EQ(allocationsOver(d.h, 120), 0u) << "two seconds of a settled battle";
+  }
 }

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "game/mvc/view/AreaCompleteView.h"
+#include "game/settings/ServicesSettings.h"
 
 using quorrin::AreaCompleteView;
+using quorrin::ServicesSettings;
 
 TEST(AreaCompleteWords, EveryCountOfBattlesWon) {
   const char* expected[21] = {
@@ -16,9 +18,18 @@ TEST(AreaCompleteWords, EveryCountOfBattlesWon) {
 }
 
 TEST(AreaCompleteShare, MessageAndFile) {
+  ServicesSettings settings;
+  settings.storeHost = "store.example";
+  settings.storeAppId = "org.example.quorrin";
+  ServicesSettings::setCurrent(settings);
   EXPECT_EQ(AreaCompleteView::shareMessage(12, "Woods"),
             "I'm victorious in 12 battles at the Woods area! Can you beat me? "
-            "https://play.google.com/store/apps/details?id=com.rorududedovori.quorrin");
+            "https://store.example/store/apps/details?id=org.example.quorrin");
+  // Without a store page in the settings the message names none.
+  ServicesSettings::setCurrent(ServicesSettings{});
+  EXPECT_EQ(AreaCompleteView::shareMessage(0, "GrassLand"),
+            "I'm victorious in 0 battles at the GrassLand area! Can you beat me?");
+  ServicesSettings::resetCurrent();
   AreaCompleteView::documentsFolder = "/tmp/docs";
   EXPECT_EQ(AreaCompleteView::shareFilePath(), "/tmp/docs/RorududEdovori/Quorrin/ShareImage.png");
   AreaCompleteView::documentsFolder.clear();

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,7 +11,11 @@
 
 #include "engine/app/Engine.h"
 #include "engine/audio/SilentAudio.h"
+#include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
+#include "engine/files/PngEncoder.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/storage/LocalStorage.h"
 #include "game/Quorrin.h"
 #include "game/generic/Effects.h"
@@ -188,4 +194,75 @@ TEST_F(GameTest, ComingSoonWindowIsOneAtATime) {
   game().showComingSoon("ACHIEVEMENTS", "Coming Soon!");
   EXPECT_EQ(made, 2);
   Game::makeComingSoonView = nullptr;
+}
+
+namespace {
+// A battle state whose view is one green quad over the whole screen: what the cover fades over.
+StateTriple greenState() {
+  auto model = std::make_shared<RecordingModel>("green battle");
+  auto view = std::make_shared<RecordingView>(model);
+  view->addChild(std::make_shared<engine::Quad>(720, 480, 0x00FF00));
+  return {model, nullptr, view};
+}
+
+engine::Bitmap screen(engine::Engine& e) {
+  engine::Bitmap picture;
+  EXPECT_TRUE(e.backend()->readPixels(picture));
+  return picture;
+}
+
+// Every sampled pixel of `mid` lies where the cover at `alpha` over green would put it; `differs`
+// counts the samples where the fading cover is not the full one.
+void expectBlendOverGreen(const engine::Bitmap& mid, const engine::Bitmap& full, double alpha, int& differs) {
+  const int below[3] = {0x00, 0xFF, 0x00};
+  for (int y = 5; y < 480; y += 30)
+    for (int x = 5; x < 720; x += 30) {
+      const std::uint32_t m = mid.pixel(x, y), f = full.pixel(x, y);
+      bool same = true;
+      for (int c = 0; c < 3; ++c) {
+        const int shift = 24 - 8 * c;
+        const int mc = static_cast<int>((m >> shift) & 0xFF), fc = static_cast<int>((f >> shift) & 0xFF);
+        const double expected = alpha * fc + (1 - alpha) * below[c];
+        EXPECT_NEAR(mc, expected, 4.0)
+            << "pixel (" << x << ", " << y << ") channel " << c << " alpha " << alpha;
+        if (std::abs(mc - fc) > 8) same = false;
+      }
+      if (!same) ++differs;
+    }
+}
+}  // namespace
+
+TEST_F(GameTest, TheCoverFadesBlendWithWhatIsBelow) {
+  Game::buildGameState = greenState;
+  game().changeState(Game::GAME_STATE);
+  // The show: a few frames into its 0.5 s the cover is part way in.
+  frames(4);
+  const double showAlpha = game().loadingView->alpha();
+  ASSERT_GT(showAlpha, 0.2);
+  ASSERT_LT(showAlpha, 0.9);
+  const engine::Bitmap showing = screen(*engine);
+  frames(40);
+  ASSERT_DOUBLE_EQ(game().loadingView->alpha(), 1);
+  const engine::Bitmap full = screen(*engine);
+
+  // The hide, part way out.
+  game().showLoading(false);
+  frames(4);
+  const double hideAlpha = game().loadingView->alpha();
+  ASSERT_GT(hideAlpha, 0.1);
+  ASSERT_LT(hideAlpha, 0.8);
+  const engine::Bitmap hiding = screen(*engine);
+
+  if (const char* folder = std::getenv("QUORRIN_SCREENS"); folder && *folder) {
+    engine::PngEncoder::writeFile(showing, std::string(folder) + "/720x480-cover-fading-in.png");
+    engine::PngEncoder::writeFile(full, std::string(folder) + "/720x480-cover-full.png");
+    engine::PngEncoder::writeFile(hiding, std::string(folder) + "/720x480-cover-fading-out.png");
+  }
+  int showDiffers = 0, hideDiffers = 0;
+  expectBlendOverGreen(showing, full, showAlpha, showDiffers);
+  expectBlendOverGreen(hiding, full, hideAlpha, hideDiffers);
+  EXPECT_GT(showDiffers, 100) << "the cover fading in is not the full cover";
+  EXPECT_GT(hideDiffers, 100) << "the cover fading out is not the full cover";
+  frames(40);
+  EXPECT_FALSE(game().loadingView->visible());
 }

@@ -5,6 +5,7 @@
 #include "DesktopTestKit.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Stage.h"
+#include "engine/input/Keyboard.h"
 #include "engine/render/HeadlessBackend.h"
 #include "game/generic/GameData.h"
 #include "game/generic/GoogleServices.h"
@@ -142,6 +143,40 @@ TEST_F(DesktopCycle, FullScreenPanelsAreDrawnWhileTheEngineIsStopped) {
   desk->overlay().showBanner("B", "banner", "top", 0, 0, "banner");
   frames(2);
   EXPECT_EQ(backend->framesFinished(), before + 3);
+}
+
+// The front panel that stands for a screen in front of the game takes the back key before the stage.
+TEST_F(DesktopCycle, TheFrontPanelTakesTheBackKeyBeforeTheGame) {
+  int heard = 0;
+  engine->stage().addEventListener(engine::EventType::KEY_DOWN, [&heard](engine::Event&) { ++heard; });
+  auto& overlay = desk->overlay();
+  std::vector<std::string> closed;
+  overlay.showBanner("B", "banner", "bottom", 0, 0, "banner");
+  overlay.showInterstitial("I", "ad", [&] {
+    closed.push_back("I");
+    overlay.remove("I");
+  });
+  overlay.showList("L", "LIST", {"a"}, [&] {
+    closed.push_back("L");
+    overlay.remove("L");
+  });
+  overlay.showCountdown("C", "VIDEO", 3);  // no back action: the key is taken all the same
+  overlay.showNotice("N", "passing notice");
+  engine->dispatchKey(engine::Keyboard::BACK, true);
+  engine->dispatchKey(engine::Keyboard::BACK, false);
+  EXPECT_NE(overlay.find("C"), nullptr);
+  overlay.remove("C");
+  engine->dispatchKey(engine::Keyboard::BACK, true);
+  engine->dispatchKey(engine::Keyboard::BACK, false);
+  engine->dispatchKey(engine::Keyboard::BACK, true);
+  EXPECT_EQ(closed, (std::vector<std::string>{"L", "I"})) << "the later panel first";
+  EXPECT_EQ(heard, 0);
+  EXPECT_FALSE(engine->runtime().exitRequested());
+  // Only the banner and the notice left: the key is the game's again.
+  engine->dispatchKey(engine::Keyboard::BACK, true);
+  EXPECT_EQ(heard, 1);
+  EXPECT_NE(overlay.find("B"), nullptr);
+  EXPECT_NE(overlay.find("N"), nullptr);
 }
 
 TEST_F(DesktopCycle, OverlayStaysOnTopOfWhatTheGameAddsLater) {

@@ -10,7 +10,6 @@
 #include "game/mvc/controller/GameController.h"
 #include "game/mvc/model/GameModel.h"
 #include "game/mvc/view/BuyView.h"
-#include "game/mvc/view/GameView.h"
 #include "game/mvc/view/MenuArt.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/Numbers.h"
@@ -18,26 +17,11 @@
 
 namespace quorrin {
 
-namespace {
-
-void showBattleLoadingCircle(bool show) {
-  if (AbilityPowerView::loadingCircle)
-    AbilityPowerView::loadingCircle(show);
-  else if (GameView::instance)
-    GameView::instance->showLoadingCircle(show);
-}
-}  // namespace
-
-std::function<void(bool)> AbilityPowerView::loadingCircle;
-
 AbilityPowerView::AbilityPowerView(std::shared_ptr<GameController> controller,
                                    std::shared_ptr<GameModel> model)
     : controller_(std::move(controller)), model_(std::move(model)) {}
 
-AbilityPowerView::~AbilityPowerView() {
-  stopListening();
-  if (loadingShown_) showBattleLoadingCircle(false);
-}
+AbilityPowerView::~AbilityPowerView() { stopListening(); }
 
 void AbilityPowerView::draw() {
   auto art = content()->addChild(MenuArt::image("AbilityPowerWindow"));
@@ -57,7 +41,7 @@ void AbilityPowerView::draw() {
   overlay_ = addChild(std::make_shared<Sprite>());
 
   amountRow_.listen(
-      *this, [this] { return answersInput() && !shop_; }, [this](int direction) { step(direction); });
+      *this, [this] { return answersInput() && !shop_.view(); }, [this](int direction) { step(direction); });
   onTriggered(accept_, [this] {
     MSFX::play(Effects::buttonClick);
     model_->addPower(powerAmount);
@@ -102,34 +86,20 @@ void AbilityPowerView::update(engine::Event&) {
 }
 
 void AbilityPowerView::openShop() {
-  if (shop_ || isClosing()) return;
+  if (shop_.view() || isClosing()) return;
   amountRow_.stepper.release();
   content()->setTouchable(false);
-  // The circle shows first: a shop whose group is already at hand draws (and hides it) as it is added.
-  loadingShown_ = true;
-  showBattleLoadingCircle(true);
-  BuyView::hideBattleLoadingCircle = [] { showBattleLoadingCircle(false); };
-  BuyView::closeOverBattle = [] {
-    if (GameModel::instance) GameModel::instance->closeBuyView();
-  };
-  shop_ = std::make_shared<BuyView>();
-  overlay_->addChild(shop_);
+  shop_.open(*overlay_);
 }
 
 void AbilityPowerView::closeShop() {
-  if (!shop_) return;
-  auto shop = std::move(shop_);
-  shop_.reset();
-  overlay_->removeChild(shop);
-  // Hidden whether or not the shop ever drew.
-  loadingShown_ = false;
-  showBattleLoadingCircle(false);
+  if (!shop_.close()) return;
   evaluate();
   if (!isClosing()) content()->setTouchable(true);
 }
 
 bool AbilityPowerView::goBack() {
-  if (shop_) return shop_->goBack();
+  if (shop_.view()) return shop_.view()->goBack();
   return OfferView::goBack();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "engine/core/Event.h"
 #include "game/display/Button.h"
 #include "game/display/Sprite.h"
+#include "game/mvc/view/BattleShop.h"
 #include "game/mvc/view/OfferView.h"
 #include "game/text/TextField.h"
 
@@ -24,8 +24,6 @@ public:
   static constexpr std::int32_t MAX_POWER = 999;
   static constexpr const char* NOT_ENOUGH = "You don't have enough coins!";
   static constexpr const char* QUESTION = "Do you want to spend coins for ability power?";
-  // Shows or hides the battle's loading circle; the battle view's own when empty.
-  static std::function<void(bool)> loadingCircle;
 
   AbilityPowerView(std::shared_ptr<GameController> controller, std::shared_ptr<GameModel> model);
   ~AbilityPowerView() override;
@@ -37,7 +35,7 @@ public:
   std::int32_t coinsAmount = 0;
 
   const std::shared_ptr<TextField>& infoText() const { return info_; }
-  const std::shared_ptr<BuyView>& shop() const { return shop_; }
+  const std::shared_ptr<BuyView>& shop() const { return shop_.view(); }
 
 protected:
   void draw() override;
@@ -54,10 +52,9 @@ private:
   std::shared_ptr<GameController> controller_;
   std::shared_ptr<GameModel> model_;
   std::shared_ptr<Sprite> overlay_;
-  std::shared_ptr<BuyView> shop_;
+  BattleShop shop_;
   std::shared_ptr<TextField> info_;
   double infoX_ = 0, infoY_ = 0;
-  bool loadingShown_ = false;
 };
 
 }  // namespace quorrin

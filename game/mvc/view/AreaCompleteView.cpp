@@ -20,6 +20,7 @@
 #include "game/mvc/controller/GameController.h"
 #include "game/mvc/model/GameModel.h"
 #include "game/mvc/view/MenuArt.h"
+#include "game/settings/ServicesSettings.h"
 #include "game/soundlite/MBG.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/FileLogger.h"
@@ -82,8 +83,11 @@ const char* AreaCompleteView::successWord(std::int32_t battlesWon) {
 }
 
 std::string AreaCompleteView::shareMessage(std::int32_t battlesWon, const std::string& area) {
-  return "I'm victorious in " + std::to_string(battlesWon) + " battles at the " + area +
-         " area! Can you beat me? https://" + STORE_HOST + "/store/apps/details?id=" + STORE_ID;
+  std::string message = "I'm victorious in " + std::to_string(battlesWon) + " battles at the " + area +
+                        " area! Can you beat me?";
+  const std::string link = ServicesSettings::current().storeLink();
+  if (!link.empty()) message += " " + link;
+  return message;
 }
 
 std::filesystem::path AreaCompleteView::shareFilePath() {

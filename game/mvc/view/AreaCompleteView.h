@@ -31,8 +31,6 @@ public:
   static constexpr double CLOSE_S = 0.3;
   static constexpr const char* SHARE_TITLE = "Quorrin";
   static constexpr const char* SHARE_FILE = "RorududEdovori/Quorrin/ShareImage.png";
-  static constexpr const char* STORE_HOST = "play.google.com";
-  static constexpr const char* STORE_ID = "com.rorududedovori.quorrin";
   static const std::array<const char*, 14> successWords;
 
   // The user's documents folder; empty: the platform's own (XDG_DOCUMENTS_DIR, else ~/Documents).
@@ -46,6 +44,7 @@ public:
   void disposeView();
 
   static const char* successWord(std::int32_t battlesWon);
+  // Ends with the store page from the run's settings; without one the message ends at the question.
   static std::string shareMessage(std::int32_t battlesWon, const std::string& area);
   static std::filesystem::path shareFilePath();
 

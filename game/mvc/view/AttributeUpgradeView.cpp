@@ -9,6 +9,7 @@
 #include "game/generic/GameData.h"
 #include "game/main/Game.h"
 #include "game/mvc/model/MainModel.h"
+#include "game/mvc/view/HeroView.h"
 #include "game/mvc/view/MenuArt.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/Numbers.h"
@@ -89,6 +90,8 @@ void AttributeUpgradeView::drawBuyForm(double w, double h) {
     close();
     if (Game::currentState == Game::MAIN_STATE && MainModel::instance)
       MainModel::instance->changeView(Game::BUY_VIEW);
+    else if (heroView_)
+      heroView_->getCoinsOverBattle();
   });
 }
 

@@ -101,6 +101,9 @@ void GameUIView::onAddedToStage() {
   HeroView::closeOverBattle = [this] {
     if (listening_) model_->closeHeroView();
   };
+  HeroView::openShopOverBattle = [this] {
+    if (listening_) controller_->openBuyView();
+  };
 }
 
 void GameUIView::build() {
@@ -373,6 +376,16 @@ void GameUIView::update() {
   } else if (state == WindowState::CLOSE) {
     close(Window::Hero);
   }
+  // The shop over the hero screen; the ability power window hears the shop's state itself.
+  if (viewKind() == Window::Hero) {
+    auto* hero = static_cast<HeroView*>(slot_.back().window);
+    state = takeWindowState(m.buyViewState);
+    if (state == WindowState::OPEN) {
+      hero->openShop();
+    } else if (state == WindowState::CLOSE) {
+      hero->closeShop();
+    }
+  }
 
   // A window opened above may have ended the battle's stay (a nested update that disposed the HUD).
   if (!listening_) return;
@@ -634,6 +647,7 @@ void GameUIView::disposeView() {
   }
   if (HeroView::closeOverBattle) HeroView::closeOverBattle = nullptr;
   if (HeroView::hideBattleLoadingCircle) HeroView::hideBattleLoadingCircle = nullptr;
+  if (HeroView::openShopOverBattle) HeroView::openShopOverBattle = nullptr;
 }
 
 }  // namespace quorrin

@@ -9,6 +9,7 @@
 #include "game/main/Game.h"
 #include "game/mvc/model/MainModel.h"
 #include "game/mvc/view/AttributeUpgradeView.h"
+#include "game/mvc/view/BuyView.h"
 #include "game/mvc/view/MainView.h"
 #include "game/mvc/view/MenuArt.h"
 #include "game/soundlite/MSFX.h"
@@ -19,6 +20,7 @@ namespace quorrin {
 
 std::function<void()> HeroView::hideBattleLoadingCircle;
 std::function<void()> HeroView::closeOverBattle;
+std::function<void()> HeroView::openShopOverBattle;
 
 namespace {
 constexpr const char* BAR_ART[HeroView::ATTRIBUTE_COUNT] = {"StrengthBar", "ArmorBar", "IntellectBar",
@@ -57,6 +59,7 @@ void HeroView::draw() {
 
   mainLayer_ = addChild(std::make_shared<Sprite>());
   overlayLayer_ = addChild(std::make_shared<Sprite>());
+  if (overBattle_) shopLayer_ = addChild(std::make_shared<Sprite>());
 
   block_ = mainLayer_->addChild(std::make_shared<Sprite>());
   const double overlap = Numbers::toInt32(2 * sy);
@@ -170,11 +173,28 @@ void HeroView::update(engine::Event&) {
   showValues();
 }
 
+void HeroView::getCoinsOverBattle() {
+  if (overBattle_ && drawn_ && !closing_ && !shop_.view() && openShopOverBattle) openShopOverBattle();
+}
+
+void HeroView::openShop() {
+  if (!shopLayer_ || closing_) return;
+  mainLayer_->setTouchable(false);
+  shop_.open(*shopLayer_);
+}
+
+void HeroView::closeShop() {
+  if (!shop_.close()) return;
+  showValues();
+  if (!closing_) mainLayer_->setTouchable(true);
+}
+
 void HeroView::closeOverTheBattle(bool withClick) {
   MenuArt::fadeOutOverBattle(*this, closing_, withClick, closeOverBattle);
 }
 
 bool HeroView::goBack() {
+  if (shop_.view()) return shop_.view()->goBack();
   if (window_) return window_->goBack();
   if (!overBattle_) return false;
   if (drawn_) closeOverTheBattle(false);

@@ -31,7 +31,7 @@ void LoadingView::build() {
   const double cx = Quorrin::stageFullW / 2.0;
   const double cy = Quorrin::stageFullH / 2.0;
   background_ = picture(*loader_, "Preloader");
-  background_->setBlendMode(engine::BlendMode::None);  // drawn opaque
+  drawOpaque(true);
   background_->align();
   background_->place(cx, cy);
   addChild(background_);
@@ -61,6 +61,8 @@ void LoadingView::fadeTo(double alpha, bool thenHide) {
   if (!e) return;
   auto self = std::static_pointer_cast<LoadingView>(sharedSelf());
   e->juggler().removeTweens(static_cast<const engine::DisplayObject*>(this));
+  // Unblended drawing ignores the alpha: the fade would not show until the cover cut away.
+  drawOpaque(false);
   auto tween = std::make_shared<engine::Tween>(self, FADE_SECONDS, engine::Transitions::EASE_OUT);
   tween->animate("alpha", alpha);
   if (thenHide)
@@ -68,7 +70,13 @@ void LoadingView::fadeTo(double alpha, bool thenHide) {
       setVisible(false);
       if (preloader) onFirstHideEnd();
     });
+  else
+    tween->setOnComplete([this] { drawOpaque(true); });
   e->juggler().add(tween);
+}
+
+void LoadingView::drawOpaque(bool opaque) {
+  if (background_) background_->setBlendMode(opaque ? engine::BlendMode::None : engine::BlendMode::Normal);
 }
 
 void LoadingView::show() {

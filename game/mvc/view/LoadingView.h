@@ -32,6 +32,8 @@ private:
   void build();
   void onFirstHideEnd();
   void fadeTo(double alpha, bool thenHide);
+  // The full cover is drawn without blending; a fading one blends with what is below it.
+  void drawOpaque(bool opaque);
 
   std::shared_ptr<engine::AssetManager> loader_;
   std::shared_ptr<Image> background_, barBG_, barIN_, barMoving_;

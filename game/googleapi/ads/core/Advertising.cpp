@@ -357,8 +357,12 @@ void Advertising::onTick() {
   if (!runtime) return;
   double now = runtime->nowMs();
   double elapsed = now - lastTick_;
-  auto banners = banners_;
-  for (auto& [id, banner] : banners) banner->timeAdvanced(elapsed);
+  // A list of their own, whose storage stays from tick to tick: the walk stays whole whatever the
+  // banners do meanwhile, and a still screen allocates nothing for it.
+  tickBanners_.clear();
+  for (const auto& [id, banner] : banners_) tickBanners_.push_back(banner);
+  for (const auto& banner : tickBanners_) banner->timeAdvanced(elapsed);
+  tickBanners_.clear();
   lastTick_ = now;
 }
 

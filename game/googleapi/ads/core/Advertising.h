@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Timer.h"
@@ -96,6 +97,7 @@ private:
   std::shared_ptr<engine::ExtensionContext> context_;
   std::map<std::string, std::shared_ptr<AdBanner>> banners_;
   std::map<std::string, std::shared_ptr<AdInterstitial>> interstitials_;
+  std::vector<std::shared_ptr<AdBanner>> tickBanners_;
   std::string currentInterstitialId_;
   std::unique_ptr<engine::Timer> refreshTimer_;
   double lastTick_ = 0;

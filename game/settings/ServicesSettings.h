@@ -5,7 +5,8 @@
 namespace quorrin {
 
 // The values that belong to the game's service accounts. They live in the player's
-// configuration folder, not in the code; every one may be empty (the desktop needs none).
+// configuration folder, not in the code; every one but the store page starts empty (the desktop
+// needs none).
 class ServicesSettings {
 public:
   std::string analyticsTrackingId;
@@ -15,12 +16,13 @@ public:
   std::string rewardedVideoAppKey;
   std::string facebookPageId;
   std::string facebookPageUsername;
-  std::string storeHost;
-  std::string storeAppId;
+  // The game's own store page, so that a share names it without any settings.
+  std::string storeHost = "play.google.com";
+  std::string storeAppId = "com.rorududedovori.quorrin";
   // Polled by the network monitor of the ads; empty polls nothing.
   std::string reachabilityHost;
 
-  // The store page of the game for the share message; empty until host and id are set.
+  // The store page of the game for the share message; empty when host or id is set empty.
   std::string storeLink() const;
 
   // Unknown keys and values of the wrong type are ignored; text that is no JSON object

@@ -25,8 +25,13 @@ TEST(AreaCompleteShare, MessageAndFile) {
   EXPECT_EQ(AreaCompleteView::shareMessage(12, "Woods"),
             "I'm victorious in 12 battles at the Woods area! Can you beat me? "
             "https://store.example/store/apps/details?id=org.example.quorrin");
-  // Without a store page in the settings the message names none.
+  // The game's own page by default; none once the settings clear it.
   ServicesSettings::setCurrent(ServicesSettings{});
+  EXPECT_EQ(AreaCompleteView::shareMessage(3, "GrassLand"),
+            "I'm victorious in 3 battles at the GrassLand area! Can you beat me? "
+            "https://play.google.com/store/apps/details?id=com.rorududedovori.quorrin");
+  settings.storeAppId.clear();
+  ServicesSettings::setCurrent(settings);
   EXPECT_EQ(AreaCompleteView::shareMessage(0, "GrassLand"),
             "I'm victorious in 0 battles at the GrassLand area! Can you beat me?");
   ServicesSettings::resetCurrent();

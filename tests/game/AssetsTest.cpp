@@ -222,6 +222,7 @@ TEST_F(AssetsTest, EveryDamagedFileStopsTheGameAtOnceNamingIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
+    fs::remove_all(root / "Assets");  // each case damages one file of a fresh tree
     SetUp();
     writeBytes(root / "Assets" / c.file, c.bytes);
     std::string message;

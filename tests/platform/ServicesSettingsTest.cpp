@@ -21,15 +21,18 @@ TEST(ServicesSettingsFile, ReadsItsKeysAndIgnoresTheRest) {
   EXPECT_EQ(s.rewardedVideoAppKey, "") << "a value of the wrong type keeps the default";
   EXPECT_EQ(s.storeLink(), "https://play.example/store/apps/details?id=com.example.quorrin");
   EXPECT_EQ(ServicesSettings::fromJson("[1]").facebookPageId, "");
-  EXPECT_EQ(ServicesSettings{}.storeLink(), "");
+  EXPECT_EQ(ServicesSettings{}.storeLink(),
+            "https://play.google.com/store/apps/details?id=com.rorududedovori.quorrin");
+  EXPECT_EQ(ServicesSettings::fromJson(R"({"storeHost": ""})").storeLink(), "");
 }
 
-TEST(ServicesSettingsFile, TheRepositoryDefaultsAreAllEmpty) {
+TEST(ServicesSettingsFile, TheRepositoryHoldsTheDefaults) {
   auto s = ServicesSettings::load(std::string(QUORRIN_SOURCE_DIR) + "/config/settings.json");
   for (const std::string* value : {&s.analyticsTrackingId, &s.menuBannerAdUnitId, &s.pauseBannerAdUnitId,
                                    &s.interstitialAdUnitId, &s.rewardedVideoAppKey, &s.facebookPageId,
-                                   &s.facebookPageUsername, &s.storeHost, &s.storeAppId, &s.reachabilityHost})
+                                   &s.facebookPageUsername, &s.reachabilityHost})
     EXPECT_EQ(*value, "");
+  EXPECT_EQ(s.storeLink(), ServicesSettings{}.storeLink());
   EXPECT_EQ(ServicesSettings::load("/nonexistent/settings.json").analyticsTrackingId, "");
 }
 

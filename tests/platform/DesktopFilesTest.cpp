@@ -63,7 +63,7 @@ TEST_F(DesktopFilesTest, UnreadableProfilesAndBoardsAreSetAsideAndStartedAfresh)
 TEST_F(DesktopFilesTest, SettingsNestedTooDeepGiveTheDefaults) {
   const std::string text = R"({"storeHost": "play.example", "desktop": {"signInFails": true}, "deep": )" +
                            std::string(140000, '[') + std::string(140000, ']') + "}";
-  EXPECT_EQ(quorrin::ServicesSettings::fromJson(text).storeHost, "");
+  EXPECT_EQ(quorrin::ServicesSettings::fromJson(text).storeHost, quorrin::ServicesSettings{}.storeHost);
   EXPECT_FALSE(desktop::DesktopOptions::fromJson(text).signInFails);
   EXPECT_EQ(quorrin::ServicesSettings::fromJson(R"({"storeHost": "play.example"})").storeHost,
             "play.example");

@@ -12,10 +12,12 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Texture.h"
+#include "game/display/Image.h"
 #include "game/generic/ContactListener.h"
 #include "game/generic/GameData.h"
 #include "game/generic/Pool.h"
 #include "game/generic/Trajectory.h"
+#include "game/Quorrin.h"
 #include "game/main/Assets.h"
 #include "game/mvc/controller/UnitController.h"
 #include "game/mvc/model/BlockModel.h"
@@ -25,6 +27,7 @@
 #include "game/mvc/view/BlockView.h"
 #include "game/mvc/view/ProjectileView.h"
 #include "game/mvc/view/UnitView.h"
+#include "game/utils/Numbers.h"
 #include "game/utils/Utilities.h"
 #include "tests/e2e/AimGesture.h"
 #include "tests/e2e/BattleHarness.h"
@@ -62,8 +65,15 @@ protected:
     BattleHarness::view()->mainLayer->addChild(u->sharedSelf());
     return u;
   }
+  // Without a size, the block is placed at its picture's own size in the units forts place blocks
+  // in (a 1280-wide screen's): the reference size of a stone or wood block.
   BlockView* block(const std::string& type, b2Vec2 at = SKY, int width = 0, int height = 0) {
     auto* b = Pool::instance->takeBlock(type);
+    if (width == 0 && height == 0) {
+      const auto& texture = b->model()->normalPicture->texture();
+      width = Numbers::toInt32(texture->width() * Assets::getHDScaleTransform());
+      height = Numbers::toInt32(texture->height() * Assets::getHDScaleTransform());
+    }
     b->init(width, height);
     place(b->body(), at);
     b->setPosition(at.x * 30, at.y * 30);
@@ -139,7 +149,8 @@ TEST_F(Combat, UnitDamageWorkedHits) {
 TEST_F(Combat, BlockDamageWorkedHits) {
   auto stone = Assets::getTexture("GrassLand Stone");
   ASSERT_TRUE(stone);
-  const int doubleW = static_cast<int>(stone->width() * 2), doubleH = static_cast<int>(stone->height() * 2);
+  const double placed = 2 * Assets::getHDScaleTransform();
+  const int doubleW = Numbers::toInt32(stone->width() * placed), doubleH = Numbers::toInt32(stone->height() * placed);
   struct Row {
     const char* type;
     int width, height;
@@ -156,8 +167,8 @@ TEST_F(Combat, BlockDamageWorkedHits) {
       {"WOOD", 0, 0, 60, 0, 150, 98, false, false},
       {"STONE", doubleW, doubleH, 1500, 1, 0, 84, false, false},
       {"WOOD", 0, 0, 2000, 0, 43.75, 76, false, false},
-      // Slow, still judged at its speed: 30 x (100 x 1/1500) is 1.99..., cut to 1.
-      {"STONE", 0, 0, 100, 1, 0, 99, false, false},
+      // Slow, still judged at its speed: 30 x (100 x 1/1500) is 2.
+      {"STONE", 0, 0, 100, 1, 0, 98, false, false},
   };
   for (const Row& r : rows) {
     BlockView* b = block(r.type, SKY, r.width, r.height);
@@ -171,6 +182,31 @@ TEST_F(Combat, BlockDamageWorkedHits) {
       EXPECT_TRUE(b->doDamage(1500, 5));
     }
     b->putInPool();
+  }
+}
+
+// Forts place their blocks at one size on every screen, and a block is as strong on every screen:
+// the base damage of a plain hit (no projectile level, no impulse, squared speed 1500).
+TEST(BlockStrength, AFortBlockTakesTheSameBaseDamageOnEveryScreen) {
+  struct Row {
+    const char* type;
+    int width, height;  // as the fort layouts give them
+    int base;
+  };
+  const Row rows[] = {{"STONE", 40, 40, 15},         {"WOOD", 40, 40, 25},       {"CRATE", 40, 40, 25},
+                      {"WOOD_LONG_SLIM", 160, 20, 11}, {"STONE_LONG", 160, 40, 6}, {"STONE_LONG_SLIM", 120, 20, 9}};
+  for (auto [w, h] : {std::pair{720, 480}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    BattleHarness harness(w, h);
+    ASSERT_TRUE(harness.enterBattle());
+    ASSERT_TRUE(harness.waitForScene());
+    for (const Row& r : rows) {
+      auto* b = Pool::instance->takeBlock(r.type);
+      ASSERT_NE(b, nullptr) << r.type;
+      b->init(Numbers::toInt32(r.width * Quorrin::HDScaleFactor.x), Numbers::toInt32(r.height * Quorrin::HDScaleFactor.x));
+      b->doDamage(1500, 0);
+      EXPECT_EQ(b->model()->damage, r.base) << r.type << " at " << w << "x" << h;
+      b->putInPool();
+    }
   }
 }
 

@@ -25,6 +25,7 @@
 #include "game/mvc/model/UnitModel.h"
 #include "game/mvc/view/AimView.h"
 #include "game/mvc/view/BlockView.h"
+#include "game/mvc/view/HealthBarView.h"
 #include "game/mvc/view/ProjectileView.h"
 #include "game/mvc/view/UnitView.h"
 #include "game/utils/Numbers.h"
@@ -376,9 +377,9 @@ TEST_F(Combat, AFriendlyHitFlinchesAndAnEnemyKilledInItsWaitNeverAims) {
 TEST_F(Combat, AHealthBarHidesOneAndAHalfSecondsAfterAHitAndOneSecondAfterATouch) {
   struct Row {
     bool hit;
-    int shownAt, goneAt;  // frames after it opens
+    int shownAt, fadingAt, goneAt;  // frames after it opens; the fade takes 12
   };
-  for (Row r : {Row{true, 85, 95}, Row{false, 55, 65}}) {
+  for (Row r : {Row{true, 85, 95, 105}, Row{false, 55, 65, 75}}) {
     UnitView* enemy = unit("EnemyUnit1");
     if (r.hit) {
       ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
@@ -387,11 +388,43 @@ TEST_F(Combat, AHealthBarHidesOneAndAHalfSecondsAfterAHitAndOneSecondAfterATouch
     }
     ASSERT_NE(enemy->healthBarView(), nullptr);
     h.frames(r.shownAt);
-    EXPECT_NE(enemy->healthBarView(), nullptr) << r.hit;
-    h.frames(r.goneAt - r.shownAt);
+    ASSERT_NE(enemy->healthBarView(), nullptr) << r.hit;
+    EXPECT_EQ(enemy->healthBarView()->alpha(), 1.0) << r.hit;
+    h.frames(r.fadingAt - r.shownAt);
+    ASSERT_NE(enemy->healthBarView(), nullptr) << r.hit;
+    EXPECT_LT(enemy->healthBarView()->alpha(), 1.0) << r.hit;
+    h.frames(r.goneAt - r.fadingAt);
     EXPECT_EQ(enemy->healthBarView(), nullptr) << r.hit;
     m->poolUnit(enemy);
   }
+}
+
+TEST_F(Combat, AHitDuringTheHealthBarsFadeReopensItOnlyAfterTheFade) {
+  auto bars = [](UnitView* u) {
+    int n = 0;
+    for (int i = 0; i < u->numChildren(); ++i)
+      if (dynamic_cast<HealthBarView*>(u->getChildAt(i).get())) ++n;
+    return n;
+  };
+  UnitView* enemy = unit("EnemyUnit1");
+  ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
+  h.frames(95);  // 0.5 s of the red part, 1 s of waiting: the fade-out is under way
+  ASSERT_NE(enemy->healthBarView(), nullptr);
+  ASSERT_LT(enemy->healthBarView()->alpha(), 1.0);
+  ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
+  h.frames(1);
+  EXPECT_EQ(bars(enemy), 1) << "no second bar over the fading one";
+  EXPECT_EQ(enemy->model()->healthBarState, WindowState::OPEN);
+  h.frames(15);
+  EXPECT_EQ(enemy->healthBarView(), nullptr);
+  EXPECT_EQ(bars(enemy), 0);
+  EXPECT_EQ(enemy->model()->healthBarState, WindowState::OPEN) << "waits for a later update";
+  enemy->model()->updateView();
+  ASSERT_NE(enemy->healthBarView(), nullptr);
+  EXPECT_EQ(bars(enemy), 1);
+  EXPECT_EQ(enemy->model()->healthBarState, WindowState::IDLE);
+  m->poolUnit(enemy);
+  EXPECT_EQ(bars(enemy), 0);
 }
 
 TEST_F(Combat, WithNobodyLeftToAimAtTheEnemyPassesWithoutAShot) {

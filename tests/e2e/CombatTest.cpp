@@ -7,10 +7,15 @@
 #include <algorithm>
 #include <cstring>
 #include <numbers>
+#include <random>
+#include <set>
+#include <vector>
 
 #include <box2d/box2d.h>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/skeleton/Armature.h"
+#include "engine/skeleton/Slot.h"
 #include "engine/render/Texture.h"
 #include "game/display/Image.h"
 #include "game/generic/ContactListener.h"
@@ -303,7 +308,10 @@ TEST_F(Combat, AKillPaysOnceAndAPooledPendingKillPaysNothing) {
 }
 
 TEST_F(Combat, TheHerosDragFiresIntoTheFortAndTheEnemyShootsBackNearItsSolvedAngle) {
-  Utilities::setRandomSource([] { return 0.5; });
+  // Seeded, so that the enemy's error is not the 0 of a draw of 0.5.
+  std::mt19937 generator(11);
+  Utilities::setRandomSource(
+      [generator]() mutable { return std::uniform_real_distribution<double>(0.0, 1.0)(generator); });
   ASSERT_TRUE(h.runUntil([this] { return !m->unitsMoving && m->heroTurn; }, 1500));
   h.frames(30);
   UnitView* hero = m->friendlyUnits[0];
@@ -351,17 +359,74 @@ TEST_F(Combat, TheHerosDragFiresIntoTheFortAndTheEnemyShootsBackNearItsSolvedAng
   engine::Point v = reply->model()->launchVelocity;
   double fired = std::atan2(v.y, v.x);
   double solved = shooter->controller()->solvedAngle();
-  double diff = std::remainder(fired - solved, 2 * PI);
-  EXPECT_LE(std::abs(diff), 15 * PI / 180 + 1e-9);
+  double degrees = std::remainder(fired - solved, 2 * PI) * 180 / PI;
+  EXPECT_LE(std::abs(degrees), 15 + 1e-6);
+  EXPECT_NEAR(degrees, std::round(degrees), 1e-6) << "a whole number of degrees";
+  EXPECT_NE(std::lround(degrees), 0) << "this seed draws an error";
+}
+
+TEST_F(Combat, TheEnemysAimErrorIsAWholeNumberOfDegreesFromMinus15To15) {
+  UnitView* enemy = m->enemyUnits[0];
+  auto& aim = *enemy->controller();
+  auto error = [&] {
+    aim.enemyAim(enemy);
+    return (aim.shotAngle - aim.solvedAngle()) * 180 / PI;
+  };
+  // Each aim draws the target first, then the error.
+  struct Row {
+    double draw;
+    int degrees;
+  };
+  const Row rows[] = {{0.0, -15}, {0.02, -15}, {0.04, -14}, {0.25, -8}, {0.48, -1},
+                      {0.5, 0},   {0.75, 8},   {0.97, 15},  {std::nextafter(1.0, 0.0), 15}};
+  for (const Row& r : rows) {
+    std::vector<double> draws{0.0, r.draw};
+    std::size_t next = 0;
+    Utilities::setRandomSource([&draws, &next] { return draws.at(next++); });
+    EXPECT_NEAR(error(), r.degrees, 1e-9) << r.draw;
+  }
+  // Seeded draws: always whole and within 15 degrees, and every one of the 31 values comes up.
+  std::mt19937 generator(2027);
+  Utilities::setRandomSource(
+      [&generator] { return std::uniform_real_distribution<double>(0.0, 1.0)(generator); });
+  std::set<long> seen;
+  for (int i = 0; i < 400; ++i) {
+    const double e = error();
+    EXPECT_NEAR(e, std::round(e), 1e-9);
+    EXPECT_LE(std::abs(e), 15 + 1e-9);
+    seen.insert(std::lround(e));
+  }
+  EXPECT_EQ(seen.size(), 31u);
+  Utilities::resetRandomSource();
+  enemy->model()->enemyTimer->reset();
 }
 
 TEST_F(Combat, AFriendlyHitFlinchesAndAnEnemyKilledInItsWaitNeverAims) {
   UnitView* hero = m->friendlyUnits[0];
-  EXPECT_FALSE(hero->doDamage(fixture(hero, "Torso"), 900, 1, 0));
-  EXPECT_EQ(hero->model()->animation, "hit");
-  EXPECT_LT(hero->model()->health, 100);
-  h.frames(1);
-  EXPECT_NE(hero->healthBarView(), nullptr);
+  auto tint = [hero] {
+    engine::Armature& armature = *hero->model()->armature;
+    std::set<std::uint32_t> colours;
+    for (int i = 0; i < armature.numSlots(); ++i) colours.insert(armature.slotAt(i).color());
+    return colours.size() == 1 ? *colours.begin() : 0x1000000u;  // one tint over every slot
+  };
+  struct Row {
+    bool active;
+    std::uint32_t hit, after;
+  };
+  // Inactive: the hit's red mixed with grey, channel by channel.
+  for (Row r : {Row{true, 0xFF8888, 0xFFFFFF}, Row{false, 0xC38888, 0xAAAAAA}}) {
+    hero->setActive(r.active);
+    const std::int32_t health = hero->model()->health;
+    EXPECT_FALSE(hero->doDamage(fixture(hero, "Torso"), 900, 1, 0));
+    EXPECT_EQ(hero->model()->animation, "hit");
+    EXPECT_LT(hero->model()->health, health);
+    EXPECT_EQ(tint(), r.hit) << std::hex << tint();
+    h.frames(1);
+    EXPECT_NE(hero->healthBarView(), nullptr);
+    ASSERT_TRUE(h.runUntil([hero] { return hero->model()->animation != "hit"; }, 120));
+    EXPECT_EQ(tint(), r.after) << std::hex << tint();
+  }
+  hero->setActive(true);
 
   UnitView* enemy = m->enemyUnits[0];
   enemy->beginShooting();

@@ -15,9 +15,12 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/skeleton/Armature.h"
+#include "engine/skeleton/Bone.h"
 #include "engine/skeleton/Slot.h"
 #include "engine/render/Texture.h"
 #include "game/display/Image.h"
+#include "game/control/Camera.h"
+#include "game/generic/BodyKind.h"
 #include "game/generic/ContactListener.h"
 #include "game/generic/GameData.h"
 #include "game/generic/Pool.h"
@@ -543,4 +546,329 @@ TEST_F(Combat, AShotAcrossTheHeadAndTheTorsoHurtsOnceAndIsConsumed) {
   h.frames(2);
   EXPECT_EQ(enemy->model()->health, 100 - shown);
   m->poolUnit(enemy);
+}
+
+namespace {
+
+// A contact of two fixtures as the physics engine hands it to the listener, without a world step:
+// one manifold point, so that the contact has a point for its particles.
+class Touching : public b2Contact {
+public:
+  Touching(b2Fixture* a, b2Fixture* b) : b2Contact(a, 0, b, 0) {
+    m_manifold.pointCount = 1;
+    m_manifold.type = b2Manifold::e_circles;
+    m_manifold.localPoint.SetZero();
+    m_manifold.points[0].localPoint.SetZero();
+  }
+  void Evaluate(b2Manifold*, const b2Transform&, const b2Transform&) override {}
+};
+
+b2Fixture* groundFixture() {
+  for (b2Body* b = GameModel::world->box2d().GetBodyList(); b; b = b->GetNext())
+    if (engine::PhysicsWorld::handleOf(b).is(BODY_GROUND) && b->GetFixtureList()) return b->GetFixtureList();
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(Combat, ImpactsOfBlocksUnitsAndTheGroundFollowTheContactRules) {
+  // Each pair: a block, an enemy or friendly unit, or "ground"; the velocities of the two bodies when
+  // the contact begins (the squared speed is that of their sum); the contact's impulse. After: the
+  // health of each side (-1: the block demolished; the ground has none).
+  struct Row {
+    const char* what;
+    const char *a, *b;
+    b2Vec2 va, vb;
+    double impulse;
+    bool suddenDeath;
+    int healthA, healthB;
+  };
+  const Row rows[] = {
+      {"a block resting on an enemy", "WOOD", "EnemyUnit1", {30, 0}, {0, 0}, 29.9, false, 100, 100},
+      // 30 x 0.5 x (2500 / 1500)
+      {"a block falling on an enemy", "WOOD", "EnemyUnit1", {20, 0}, {30, 0}, 30, false, -1, 75},
+      {"the speed is of the sum: nothing", "WOOD", "EnemyUnit1", {10, 0}, {-10, 0}, 60, false, -1, 100},
+      {"the speed is of the sum: 400", "WOOD", "EnemyUnit1", {10, 0}, {10, 0}, 60, false, -1, 92},
+      {"a soldier of level 2 takes half", "WOOD", "EnemyUnit2", {20, 0}, {30, 0}, 60, false, -1, 75},
+      {"sudden death: any impulse, a hit of 3 kills", "WOOD", "EnemyUnit1", {30, 0}, {0, 0}, 10, true, -1, 0},
+      {"sudden death: a hit below 1 does nothing", "WOOD", "EnemyUnit1", {30, 0}, {0, 0}, 1, true, -1, 100},
+      {"blocks: the impulse must pass 100", "WOOD", "WOOD", {50, 0}, {0, 0}, 100, false, 100, 100},
+      {"blocks: the speed must reach 50", "WOOD", "WOOD", {7, 0}, {0, 0}, 500, false, 100, 100},
+      // 25 x 2 = 50, x 50 / 1500 = 1.67, cut to 1
+      {"blocks: just past both", "WOOD", "WOOD", {5, 5}, {0, 0}, 120, false, 99, 99},
+      // 25 x 2 = 50 and 15 x 2 = 30, each x 1800 / 1500
+      {"blocks: wood and stone", "WOOD", "STONE", {30, 30}, {0, 0}, 120, false, 40, 64},
+      {"the ground: the impulse must pass 100", "WOOD", "ground", {50, 0}, {0, 0}, 100, false, 100, 0},
+      {"the ground: the speed must reach 50", "WOOD", "ground", {7, 0}, {0, 0}, 500, false, 100, 0},
+      // 25 x 2.5 = 62.5 cut to 62, x 50 / 1500 = 2.07 cut to 2
+      {"a block on the ground", "WOOD", "ground", {5, 5}, {0, 0}, 150, false, 98, 0},
+      {"an enemy's fall below 50", "EnemyUnit1", "ground", {7, 0}, {0, 0}, 600, false, 100, 0},
+      // 600 x 0.5 x 50 / 1500
+      {"an enemy's fall", "EnemyUnit1", "ground", {5, 5}, {0, 0}, 600, false, 90, 0},
+      {"an enemy's fall: the impulse is capped at 1000", "EnemyUnit1", "ground", {5, 5}, {0, 0}, 5000, false,
+       83, 0},
+      {"an enemy in sudden death: any speed", "EnemyUnit1", "ground", {5, 0}, {0, 0}, 600, true, 0, 0},
+      {"a friendly unit takes no fall damage", "Unit1", "ground", {50, 0}, {0, 0}, 1000, false, 100, 0},
+  };
+  ContactListener rules;
+  for (const Row& r : rows) {
+    UnitView* units[2] = {nullptr, nullptr};
+    BlockView* blocks[2] = {nullptr, nullptr};
+    b2Fixture* fixtures[2] = {nullptr, nullptr};
+    const char* names[2] = {r.a, r.b};
+    const b2Vec2 velocities[2] = {r.va, r.vb};
+    for (int i = 0; i < 2; ++i) {
+      const std::string name = names[i];
+      b2Body* body = nullptr;
+      if (name == "ground") {
+        fixtures[i] = groundFixture();
+      } else if (name.find("Unit") != std::string::npos) {
+        units[i] = unit(name, b2Vec2(SKY.x + 4.0f * static_cast<float>(i), SKY.y));
+        units[i]->setSuddenDeath(r.suddenDeath);
+        body = units[i]->body();
+      } else {
+        blocks[i] = block(name, b2Vec2(SKY.x + 4.0f * static_cast<float>(i), SKY.y));
+        body = blocks[i]->body();
+      }
+      if (body) {
+        body->SetLinearVelocity(velocities[i]);
+        fixtures[i] = body->GetFixtureList();
+      }
+      ASSERT_NE(fixtures[i], nullptr) << r.what;
+    }
+    Touching contact(fixtures[0], fixtures[1]);
+    rules.BeginContact(&contact);
+    b2ContactImpulse impulse{};
+    impulse.count = 1;
+    impulse.normalImpulses[0] = static_cast<float>(r.impulse);
+    rules.PostSolve(&contact, &impulse);
+    EXPECT_EQ(ContactListener::getContactIndex(engine::PhysicsWorld::handleOf(fixtures[0]),
+                                               engine::PhysicsWorld::handleOf(fixtures[1])),
+              -1)
+        << r.what << ": judged once";
+    const int expected[2] = {r.healthA, r.healthB};
+    for (int i = 0; i < 2; ++i) {
+      if (units[i]) {
+        EXPECT_EQ(units[i]->model()->health, expected[i]) << r.what;
+        m->poolUnit(units[i]);
+      } else if (blocks[i]) {
+        EXPECT_EQ(blocks[i]->pool ? -1 : blocks[i]->model()->health, expected[i]) << r.what;
+        blocks[i]->putInPool();
+      }
+    }
+  }
+}
+
+TEST_F(Combat, AnEnemyLeftOfTheScreensMiddleIsInSuddenDeathAndDiesOfAnyWholeHit) {
+  auto* view = BattleHarness::view();
+  const double line = view->mainLayer->globalToLocal(view->screenCenter).x;
+  UnitView* left = unit("EnemyUnit1", b2Vec2(static_cast<float>((line - 60) / 30), SKY.y));
+  UnitView* right = unit("EnemyUnit1", b2Vec2(static_cast<float>((line + 60) / 30), SKY.y));
+  m->enemyUnits.push_back(left);
+  m->enemyUnits.push_back(right);
+  h.frames(1);
+  EXPECT_TRUE(left->suddenDeath());
+  EXPECT_FALSE(right->suddenDeath());
+  place(left->body(), b2Vec2(static_cast<float>((line + 120) / 30), SKY.y));
+  h.frames(1);
+  EXPECT_TRUE(left->suddenDeath()) << "the mark stays";
+
+  // A rock at the squared speed 50 does 0.83: dropped; at 60 it does 1: death.
+  EXPECT_FALSE(left->doDamage(fixture(left, "Torso"), 50, 1, 0));
+  EXPECT_EQ(left->model()->health, 100);
+  EXPECT_TRUE(left->doDamage(fixture(left, "Torso"), 60, 1, 0));
+  EXPECT_EQ(left->model()->health, 0);
+  EXPECT_FALSE(right->doDamage(fixture(right, "Torso"), 60, 1, 0));
+  EXPECT_EQ(right->model()->health, 99);
+  m->enemyUnits.resize(m->enemyUnits.size() - 2);
+  m->poolUnit(left);
+  m->poolUnit(right);
+}
+
+TEST_F(Combat, TheEnemiesShootInListOrderWrappingAndSkippingTheDead) {
+  // A third enemy beside the fort's two.
+  UnitView* third = unit("EnemyUnit1");
+  m->enemyUnits.push_back(third);
+  ++m->enemyUnitsLength;
+  ASSERT_EQ(m->enemyUnits.size(), 3u);
+  struct Row {
+    const char* alive;  // one mark per enemy in list order
+    std::int32_t last, next;
+  };
+  const Row rows[] = {
+      {"111", -1, 0},  // after a spawn, from the front
+      {"111", 0, 1},  {"111", 2, 0},  // wrapping from the end
+      {"101", 0, 2},  {"011", 2, 1},  // the dead skipped
+      {"001", 2, 2},  {"010", -1, 1},  // a lone enemy shoots every time
+  };
+  for (const Row& r : rows) {
+    for (std::size_t i = 0; i < 3; ++i) m->enemyUnits[i]->model()->alive = r.alive[i] == '1';
+    m->heroTurn = true;
+    m->selectedEnemyUnitIdx = r.last;
+    m->forwardBtnClicked();
+    EXPECT_FALSE(m->heroTurn) << r.alive << " after " << r.last;
+    EXPECT_EQ(m->selectedEnemyUnitIdx, r.next) << r.alive << " after " << r.last;
+    UnitView* shooter = m->enemyUnits[static_cast<std::size_t>(m->selectedEnemyUnitIdx)];
+    EXPECT_TRUE(shooter->selectedUnit);
+    EXPECT_TRUE(shooter->model()->enemyTimer->running()) << "its shot sequence begins";
+  }
+  for (auto* enemy : m->enemyUnits) {
+    enemy->model()->alive = true;
+    enemy->model()->stopShooting();
+    enemy->deselectUnit();
+  }
+  m->forwardTimer->reset();
+  m->enemyUnits.pop_back();
+  --m->enemyUnitsLength;
+  m->poolUnit(third);
+}
+
+TEST_F(Combat, EachUnitKindPlacesItsMuzzleAtItsDistanceAndAngleFromTheWeapon) {
+  struct Row {
+    const char* key;
+    double distance, offset;  // design pixels; radians off the aim
+  };
+  const Row rows[] = {
+      {"Hero", 55, -0.05},       {"Unit1", 30, -0.17},      {"Unit2", 25, 0},          {"Unit3", 55, -0.05},
+      {"Unit4", 60, 0},          {"Unit5", 90, -0.08},      {"Skarveth", 55, 0.05},    {"EnemyUnit1", 10, 0.17},
+      {"EnemyUnit2", 75, 0},     {"EnemyUnit3", 55, 0.05},  {"EnemyUnit4", 70, 0},     {"EnemyUnit5", 150, -0.03},
+  };
+  for (const Row& r : rows) {
+    const bool isHero = std::string(r.key) == "Hero";
+    UnitView* u = isHero ? m->friendlyUnits[0] : unit(r.key);
+    UnitModel& model = *u->model();
+    const double distance = r.distance * Quorrin::HDScaleFactor.x;
+    EXPECT_DOUBLE_EQ(model.weaponToProjectileDistance, distance) << r.key;
+    model.adjustProjectilePosition(0);
+    engine::Bone* weapon = model.armature->bone("Weapon");
+    ASSERT_NE(weapon, nullptr) << r.key;
+    const double dx = model.projectilePosition.x - weapon->globalX() * Quorrin::HDScaleFactor.x;
+    const double dy = model.projectilePosition.y - weapon->globalY() * Quorrin::HDScaleFactor.x;
+    EXPECT_NEAR(std::hypot(dx, dy), distance, 1e-9) << r.key;
+    // An enemy aims to the left: its angle 0 is turned to -pi before the offset.
+    const double aim = model.friendly ? 0 : -PI;
+    EXPECT_NEAR(std::remainder(std::atan2(dy, dx) - (aim + r.offset), 2 * PI), 0, 1e-9) << r.key;
+    if (!isHero) m->poolUnit(u);
+  }
+}
+
+TEST_F(Combat, ALevelFourUnitFiresThreeBulletsFromJitteredPointsAtOneVelocity) {
+  const double jitterX = 20 * Quorrin::HDScaleFactor.x, jitterY = 10 * Quorrin::HDScaleFactor.y;
+  const double draws[] = {0.0, 0.0, 0.5, 0.5, std::nextafter(1.0, 0.0), std::nextafter(1.0, 0.0)};
+  for (const char* key : {"Unit4", "EnemyUnit4"}) {
+    UnitView* u = unit(key);
+    std::size_t next = 0;
+    Utilities::setRandomSource([&draws, &next] { return draws[next++ % 6]; });
+    const std::size_t before = m->projectiles.size();
+    const std::size_t sounds = h.audio->startCount();
+    u->model()->movingPartRotation = -0.3;
+    u->model()->adjustProjectilePosition(-0.3);
+    const engine::Point muzzle = u->model()->projectilePosition;
+    const engine::Point velocity{20, -5};
+    u->model()->shoot(velocity);
+    ASSERT_EQ(m->projectiles.size(), before + 3) << key;
+    EXPECT_EQ(h.audio->startCount() - sounds, 1u) << key << ": one release sound";
+    for (std::size_t i = 0; i < 3; ++i) {
+      ProjectileView* bullet = m->projectiles[before + i];
+      EXPECT_EQ(bullet->level(), 4);
+      EXPECT_FALSE(bullet->heroShot());
+      EXPECT_EQ(bullet->model()->friendly, u->friendly()) << key;
+      EXPECT_EQ(bullet->model()->launchVelocity.x, velocity.x) << key;
+      EXPECT_EQ(bullet->model()->launchVelocity.y, velocity.y) << key;
+      const engine::Point jitter{std::floor(draws[2 * i] * (jitterX + 1)),
+                                 std::floor(draws[2 * i + 1] * (2 * jitterY + 1)) - jitterY};
+      const engine::Point at = u->toParent({muzzle.x + jitter.x, muzzle.y + jitter.y});
+      EXPECT_NEAR(bullet->body()->GetPosition().x * 30, at.x, 0.01) << key << " bullet " << i;
+      EXPECT_NEAR(bullet->body()->GetPosition().y * 30, at.y, 0.01) << key << " bullet " << i;
+    }
+    Utilities::resetRandomSource();
+    while (m->projectiles.size() > before) m->poolProjectile(m->projectiles.back());
+    m->poolUnit(u);
+  }
+}
+
+TEST_F(Combat, AKilledUnitFallsThroughEverythingButTheAreaBorder) {
+  struct Row {
+    const char* key;
+    bool inPlay;  // false: a border has consumed it first
+    float impulseX;
+  };
+  for (Row r : {Row{"Unit1", true, -50}, Row{"EnemyUnit1", true, 50}, Row{"EnemyUnit1", false, 0}}) {
+    UnitView* u = unit(r.key);
+    b2Body* body = u->body();
+    const float mass = body->GetMass();
+    if (r.inPlay) {
+      u->model()->kill();
+    } else {
+      u->consume();
+    }
+    EXPECT_FALSE(u->alive()) << r.key;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      EXPECT_EQ(f->GetFilterData().categoryBits, r.inPlay ? 256 : 2) << r.key;
+      EXPECT_EQ(f->GetFilterData().maskBits, r.inPlay ? 64 : 236) << r.key;
+    }
+    EXPECT_EQ(body->IsFixedRotation(), !r.inPlay) << r.key;
+    EXPECT_TRUE(body->IsEnabled());
+    // The impulse (+-50, -100) at the centre of mass raised by 0.2 m, from rest.
+    EXPECT_NEAR(body->GetLinearVelocity().x, r.impulseX / mass, 1e-3) << r.key;
+    EXPECT_NEAR(body->GetLinearVelocity().y, r.inPlay ? -100 / mass : 0, 1e-3) << r.key;
+    EXPECT_GE(body->GetAngularVelocity() * r.impulseX, 0) << r.key;
+    if (r.inPlay) {
+      EXPECT_NE(body->GetAngularVelocity(), 0) << r.key;
+    }
+    m->poolUnit(u);
+  }
+
+  // An enemy killed on the ground in the middle of the battle area drops through the ground and
+  // leaves play only where it reaches the area border.
+  ASSERT_TRUE(h.runUntil([this] { return m->heroTurn && !m->unitsMoving; }, 1500)) << "the borders placed";
+  b2AABB frame;
+  frame.lowerBound.Set(1e9f, 1e9f);
+  frame.upperBound.Set(-1e9f, -1e9f);
+  for (b2Fixture* f = m->border->GetFixtureList(); f; f = f->GetNext()) {
+    auto* edge = static_cast<b2EdgeShape*>(f->GetShape());
+    for (const b2Vec2& v : {edge->m_vertex1, edge->m_vertex2}) {
+      const b2Vec2 p = m->border->GetWorldPoint(v);
+      frame.lowerBound = b2Min(frame.lowerBound, p);
+      frame.upperBound = b2Max(frame.upperBound, p);
+    }
+  }
+  const float middle = 0.5f * (frame.lowerBound.x + frame.upperBound.x);
+  const float ground = static_cast<float>(m->getGroundHeight(Numbers::toInt32(middle * 30)) / 30.0);
+  UnitView* enemy = unit("EnemyUnit1", b2Vec2(middle, ground - 2));
+  enemy->model()->kill();
+  b2Vec2 last = enemy->body()->GetPosition();
+  ASSERT_TRUE(h.runUntil(
+      [&] {
+        if (enemy->inPool) return true;
+        last = enemy->body()->GetPosition();
+        return false;
+      },
+      900));
+  EXPECT_GT(last.y, ground + 5) << "it fell through the ground";
+  // Consumed as it reached an edge of the border: its origin within its own half height (3.3 m to its
+  // feet) and a frame's fall of that edge.
+  const float toEdge = std::min({last.x - frame.lowerBound.x, frame.upperBound.x - last.x,
+                                 last.y - frame.lowerBound.y, frame.upperBound.y - last.y});
+  EXPECT_LT(std::abs(toEdge), 4.5f) << last.x << ", " << last.y;
+  h.frames(1);
+  EXPECT_FALSE(enemy->body()->IsEnabled()) << "returned to its pool";
+}
+
+TEST_F(Combat, AShotReachingTheAreaBorderIsConsumedAndAnExplosiveOneExplodesThere) {
+  for (bool explosive : {false, true}) {
+    const b2Vec2 at = m->border->GetPosition();
+    ProjectileView* shot = projectile(3, at, explosive);
+    m->projectiles.push_back(shot);
+    const int shaking = BattleHarness::view()->camera->shakeFramesLeft();
+    h.frames(1);
+    EXPECT_TRUE(shot->inPool) << explosive;
+    if (explosive) {
+      EXPECT_GT(BattleHarness::view()->camera->shakeFramesLeft(), shaking) << "it exploded";
+    } else {
+      EXPECT_EQ(BattleHarness::view()->camera->shakeFramesLeft(), std::max(shaking - 1, 0));
+    }
+    h.frames(1);
+    EXPECT_EQ(std::find(m->projectiles.begin(), m->projectiles.end(), shot), m->projectiles.end()) << explosive;
+  }
 }

@@ -9,6 +9,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/input/KeyboardEvent.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/skeleton/Armature.h"
 #include "engine/storage/LocalStorage.h"
 #include "game/control/Camera.h"
 #include "game/mvc/controller/GameController.h"
@@ -113,19 +114,31 @@ TEST(BattleFlow, TheForwardButtonShowsAtFiveSecondsAndTheTurnPassesAtEight) {
   EXPECT_TRUE(m().forwardTimer->running());
 }
 
-TEST(BattleFlow, ForwardDuringAnEnemysPendingShotStopsItsTimer) {
-  BattleHarness h;
-  startFirstBattle(h);
-  m().forwardBtnClicked();
-  ASSERT_FALSE(m().heroTurn);
-  UnitView* enemy = m().enemyUnits[static_cast<std::size_t>(m().selectedEnemyUnitIdx)];
-  h.frames(3);
-  ASSERT_TRUE(enemy->model()->enemyTimer && enemy->model()->enemyTimer->running());
-  m().forwardBtnClicked();
-  EXPECT_TRUE(m().heroTurn);
-  EXPECT_FALSE(enemy->model()->enemyTimer->running());
-  h.frames(120);
-  EXPECT_TRUE(m().projectiles.empty()) << "the enemy shot into the player's turn";
+TEST(BattleFlow, ForwardDuringAnEnemysPendingShotOrReadyAimStopsItsShot) {
+  // Pressed while the enemy's first wait runs, or once it has begun its ready-aim.
+  for (bool readyAim : {false, true}) {
+    BattleHarness h;
+    startFirstBattle(h);
+    m().forwardBtnClicked();
+    ASSERT_FALSE(m().heroTurn);
+    UnitView* enemy = m().enemyUnits[static_cast<std::size_t>(m().selectedEnemyUnitIdx)];
+    if (readyAim) {
+      ASSERT_TRUE(h.runUntil([enemy] { return enemy->model()->enemyInShootingPhase; }, 60));
+      h.frames(2);
+      ASSERT_EQ(enemy->model()->armature->currentAnimation(), "readyAim");
+    } else {
+      h.frames(3);
+      ASSERT_TRUE(enemy->model()->enemyTimer && enemy->model()->enemyTimer->running());
+    }
+    m().forwardBtnClicked();
+    EXPECT_TRUE(m().heroTurn);
+    EXPECT_FALSE(enemy->model()->enemyTimer->running()) << readyAim;
+    EXPECT_FALSE(enemy->model()->enemyInShootingPhase) << readyAim;
+    h.frames(240);
+    EXPECT_TRUE(m().projectiles.empty()) << "the enemy shot into the player's turn, ready-aim " << readyAim;
+    const std::string pose = enemy->model()->armature->currentAnimation();
+    EXPECT_TRUE(pose != "readyAim" && pose != "aim") << pose;
+  }
 }
 
 TEST(BattleFlow, TheShootersRunHeroSlotZeroSlotOneHero) {

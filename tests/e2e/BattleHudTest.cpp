@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/generic/GameData.h"
+#include "game/mvc/model/UnitModel.h"
+#include "game/mvc/view/AreaCompleteView.h"
+#include "game/mvc/view/UnitView.h"
 #include "game/interfaces/WindowState.h"
 #include "game/mvc/view/GameUIView.h"
 #include "game/mvc/view/PauseView.h"
@@ -342,6 +345,34 @@ TEST_F(BattleHud, HeroScreenOpensOverTheBattleAndTheBackKeyReturnsIntoIt) {
   ms(300);
   EXPECT_EQ(ui().view(), nullptr) << "no pause window opens behind it";
   EXPECT_FALSE(model().gamePaused());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleHud, AHorizontalDragOverTheAreaCompleteWindowMovesNothing) {
+  settle();
+  for (auto* u : model().friendlyUnits) u->model()->kill();
+  h->frames(2);
+  model().forwardBtnClicked();  // no friendly unit left: the area ends
+  h->frames(150);
+  auto* window = dynamic_cast<AreaCompleteView*>(ui().view());
+  ASSERT_NE(window, nullptr);
+  const auto& scene = BattleHarness::view()->sceneLayer;
+  const engine::Point art = window->window()->localToGlobal({0, 0});
+  const engine::Point sceneAt{scene->x(), scene->y()};
+  // On the window's picture, on a button (dragged off it), and on the darkened battle beside it.
+  const engine::Point centre = BattleHarness::centreOf(*window->window());
+  for (engine::Point from : {engine::Point{centre.x, centre.y - 40}, BattleHarness::centreOf(*window->menuButton()),
+                             engine::Point{10, 10}}) {
+    h->drag(from, 180, 6);
+    EXPECT_EQ(window->window()->localToGlobal({0, 0}).x, art.x) << from.x << ", " << from.y;
+    EXPECT_EQ(window->window()->localToGlobal({0, 0}).y, art.y);
+    EXPECT_EQ(scene->x(), sceneAt.x);
+    EXPECT_EQ(scene->y(), sceneAt.y);
+    EXPECT_FALSE(window->closing()) << "a drag off a button does not press it";
+  }
 }
 
 }  // namespace

@@ -7,15 +7,25 @@
 #include <algorithm>
 #include <cstring>
 #include <numbers>
+#include <random>
+#include <set>
+#include <vector>
 
 #include <box2d/box2d.h>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/skeleton/Armature.h"
+#include "engine/skeleton/Bone.h"
+#include "engine/skeleton/Slot.h"
 #include "engine/render/Texture.h"
+#include "game/display/Image.h"
+#include "game/control/Camera.h"
+#include "game/generic/BodyKind.h"
 #include "game/generic/ContactListener.h"
 #include "game/generic/GameData.h"
 #include "game/generic/Pool.h"
 #include "game/generic/Trajectory.h"
+#include "game/Quorrin.h"
 #include "game/main/Assets.h"
 #include "game/mvc/controller/UnitController.h"
 #include "game/mvc/model/BlockModel.h"
@@ -23,8 +33,10 @@
 #include "game/mvc/model/UnitModel.h"
 #include "game/mvc/view/AimView.h"
 #include "game/mvc/view/BlockView.h"
+#include "game/mvc/view/HealthBarView.h"
 #include "game/mvc/view/ProjectileView.h"
 #include "game/mvc/view/UnitView.h"
+#include "game/utils/Numbers.h"
 #include "game/utils/Utilities.h"
 #include "tests/e2e/AimGesture.h"
 #include "tests/e2e/BattleHarness.h"
@@ -62,8 +74,15 @@ protected:
     BattleHarness::view()->mainLayer->addChild(u->sharedSelf());
     return u;
   }
+  // Without a size, the block is placed at its picture's own size in the units forts place blocks
+  // in (a 1280-wide screen's): the reference size of a stone or wood block.
   BlockView* block(const std::string& type, b2Vec2 at = SKY, int width = 0, int height = 0) {
     auto* b = Pool::instance->takeBlock(type);
+    if (width == 0 && height == 0) {
+      const auto& texture = b->model()->normalPicture->texture();
+      width = Numbers::toInt32(texture->width() * Assets::getHDScaleTransform());
+      height = Numbers::toInt32(texture->height() * Assets::getHDScaleTransform());
+    }
     b->init(width, height);
     place(b->body(), at);
     b->setPosition(at.x * 30, at.y * 30);
@@ -139,7 +158,8 @@ TEST_F(Combat, UnitDamageWorkedHits) {
 TEST_F(Combat, BlockDamageWorkedHits) {
   auto stone = Assets::getTexture("GrassLand Stone");
   ASSERT_TRUE(stone);
-  const int doubleW = static_cast<int>(stone->width() * 2), doubleH = static_cast<int>(stone->height() * 2);
+  const double placed = 2 * Assets::getHDScaleTransform();
+  const int doubleW = Numbers::toInt32(stone->width() * placed), doubleH = Numbers::toInt32(stone->height() * placed);
   struct Row {
     const char* type;
     int width, height;
@@ -156,8 +176,8 @@ TEST_F(Combat, BlockDamageWorkedHits) {
       {"WOOD", 0, 0, 60, 0, 150, 98, false, false},
       {"STONE", doubleW, doubleH, 1500, 1, 0, 84, false, false},
       {"WOOD", 0, 0, 2000, 0, 43.75, 76, false, false},
-      // Slow, still judged at its speed: 30 x (100 x 1/1500) is 1.99..., cut to 1.
-      {"STONE", 0, 0, 100, 1, 0, 99, false, false},
+      // Slow, still judged at its speed: 30 x (100 x 1/1500) is 2.
+      {"STONE", 0, 0, 100, 1, 0, 98, false, false},
   };
   for (const Row& r : rows) {
     BlockView* b = block(r.type, SKY, r.width, r.height);
@@ -171,6 +191,31 @@ TEST_F(Combat, BlockDamageWorkedHits) {
       EXPECT_TRUE(b->doDamage(1500, 5));
     }
     b->putInPool();
+  }
+}
+
+// Forts place their blocks at one size on every screen, and a block is as strong on every screen:
+// the base damage of a plain hit (no projectile level, no impulse, squared speed 1500).
+TEST(BlockStrength, AFortBlockTakesTheSameBaseDamageOnEveryScreen) {
+  struct Row {
+    const char* type;
+    int width, height;  // as the fort layouts give them
+    int base;
+  };
+  const Row rows[] = {{"STONE", 40, 40, 15},         {"WOOD", 40, 40, 25},       {"CRATE", 40, 40, 25},
+                      {"WOOD_LONG_SLIM", 160, 20, 11}, {"STONE_LONG", 160, 40, 6}, {"STONE_LONG_SLIM", 120, 20, 9}};
+  for (auto [w, h] : {std::pair{720, 480}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    BattleHarness harness(w, h);
+    ASSERT_TRUE(harness.enterBattle());
+    ASSERT_TRUE(harness.waitForScene());
+    for (const Row& r : rows) {
+      auto* b = Pool::instance->takeBlock(r.type);
+      ASSERT_NE(b, nullptr) << r.type;
+      b->init(Numbers::toInt32(r.width * Quorrin::HDScaleFactor.x), Numbers::toInt32(r.height * Quorrin::HDScaleFactor.x));
+      b->doDamage(1500, 0);
+      EXPECT_EQ(b->model()->damage, r.base) << r.type << " at " << w << "x" << h;
+      b->putInPool();
+    }
   }
 }
 
@@ -266,7 +311,10 @@ TEST_F(Combat, AKillPaysOnceAndAPooledPendingKillPaysNothing) {
 }
 
 TEST_F(Combat, TheHerosDragFiresIntoTheFortAndTheEnemyShootsBackNearItsSolvedAngle) {
-  Utilities::setRandomSource([] { return 0.5; });
+  // Seeded, so that the enemy's error is not the 0 of a draw of 0.5.
+  std::mt19937 generator(11);
+  Utilities::setRandomSource(
+      [generator]() mutable { return std::uniform_real_distribution<double>(0.0, 1.0)(generator); });
   ASSERT_TRUE(h.runUntil([this] { return !m->unitsMoving && m->heroTurn; }, 1500));
   h.frames(30);
   UnitView* hero = m->friendlyUnits[0];
@@ -314,17 +362,74 @@ TEST_F(Combat, TheHerosDragFiresIntoTheFortAndTheEnemyShootsBackNearItsSolvedAng
   engine::Point v = reply->model()->launchVelocity;
   double fired = std::atan2(v.y, v.x);
   double solved = shooter->controller()->solvedAngle();
-  double diff = std::remainder(fired - solved, 2 * PI);
-  EXPECT_LE(std::abs(diff), 15 * PI / 180 + 1e-9);
+  double degrees = std::remainder(fired - solved, 2 * PI) * 180 / PI;
+  EXPECT_LE(std::abs(degrees), 15 + 1e-6);
+  EXPECT_NEAR(degrees, std::round(degrees), 1e-6) << "a whole number of degrees";
+  EXPECT_NE(std::lround(degrees), 0) << "this seed draws an error";
+}
+
+TEST_F(Combat, TheEnemysAimErrorIsAWholeNumberOfDegreesFromMinus15To15) {
+  UnitView* enemy = m->enemyUnits[0];
+  auto& aim = *enemy->controller();
+  auto error = [&] {
+    aim.enemyAim(enemy);
+    return (aim.shotAngle - aim.solvedAngle()) * 180 / PI;
+  };
+  // Each aim draws the target first, then the error.
+  struct Row {
+    double draw;
+    int degrees;
+  };
+  const Row rows[] = {{0.0, -15}, {0.02, -15}, {0.04, -14}, {0.25, -8}, {0.48, -1},
+                      {0.5, 0},   {0.75, 8},   {0.97, 15},  {std::nextafter(1.0, 0.0), 15}};
+  for (const Row& r : rows) {
+    std::vector<double> draws{0.0, r.draw};
+    std::size_t next = 0;
+    Utilities::setRandomSource([&draws, &next] { return draws.at(next++); });
+    EXPECT_NEAR(error(), r.degrees, 1e-9) << r.draw;
+  }
+  // Seeded draws: always whole and within 15 degrees, and every one of the 31 values comes up.
+  std::mt19937 generator(2027);
+  Utilities::setRandomSource(
+      [&generator] { return std::uniform_real_distribution<double>(0.0, 1.0)(generator); });
+  std::set<long> seen;
+  for (int i = 0; i < 400; ++i) {
+    const double e = error();
+    EXPECT_NEAR(e, std::round(e), 1e-9);
+    EXPECT_LE(std::abs(e), 15 + 1e-9);
+    seen.insert(std::lround(e));
+  }
+  EXPECT_EQ(seen.size(), 31u);
+  Utilities::resetRandomSource();
+  enemy->model()->enemyTimer->reset();
 }
 
 TEST_F(Combat, AFriendlyHitFlinchesAndAnEnemyKilledInItsWaitNeverAims) {
   UnitView* hero = m->friendlyUnits[0];
-  EXPECT_FALSE(hero->doDamage(fixture(hero, "Torso"), 900, 1, 0));
-  EXPECT_EQ(hero->model()->animation, "hit");
-  EXPECT_LT(hero->model()->health, 100);
-  h.frames(1);
-  EXPECT_NE(hero->healthBarView(), nullptr);
+  auto tint = [hero] {
+    engine::Armature& armature = *hero->model()->armature;
+    std::set<std::uint32_t> colours;
+    for (int i = 0; i < armature.numSlots(); ++i) colours.insert(armature.slotAt(i).color());
+    return colours.size() == 1 ? *colours.begin() : 0x1000000u;  // one tint over every slot
+  };
+  struct Row {
+    bool active;
+    std::uint32_t hit, after;
+  };
+  // Inactive: the hit's red mixed with grey, channel by channel.
+  for (Row r : {Row{true, 0xFF8888, 0xFFFFFF}, Row{false, 0xC38888, 0xAAAAAA}}) {
+    hero->setActive(r.active);
+    const std::int32_t health = hero->model()->health;
+    EXPECT_FALSE(hero->doDamage(fixture(hero, "Torso"), 900, 1, 0));
+    EXPECT_EQ(hero->model()->animation, "hit");
+    EXPECT_LT(hero->model()->health, health);
+    EXPECT_EQ(tint(), r.hit) << std::hex << tint();
+    h.frames(1);
+    EXPECT_NE(hero->healthBarView(), nullptr);
+    ASSERT_TRUE(h.runUntil([hero] { return hero->model()->animation != "hit"; }, 120));
+    EXPECT_EQ(tint(), r.after) << std::hex << tint();
+  }
+  hero->setActive(true);
 
   UnitView* enemy = m->enemyUnits[0];
   enemy->beginShooting();
@@ -340,9 +445,9 @@ TEST_F(Combat, AFriendlyHitFlinchesAndAnEnemyKilledInItsWaitNeverAims) {
 TEST_F(Combat, AHealthBarHidesOneAndAHalfSecondsAfterAHitAndOneSecondAfterATouch) {
   struct Row {
     bool hit;
-    int shownAt, goneAt;  // frames after it opens
+    int shownAt, fadingAt, goneAt;  // frames after it opens; the fade takes 12
   };
-  for (Row r : {Row{true, 85, 95}, Row{false, 55, 65}}) {
+  for (Row r : {Row{true, 85, 95, 105}, Row{false, 55, 65, 75}}) {
     UnitView* enemy = unit("EnemyUnit1");
     if (r.hit) {
       ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
@@ -351,11 +456,43 @@ TEST_F(Combat, AHealthBarHidesOneAndAHalfSecondsAfterAHitAndOneSecondAfterATouch
     }
     ASSERT_NE(enemy->healthBarView(), nullptr);
     h.frames(r.shownAt);
-    EXPECT_NE(enemy->healthBarView(), nullptr) << r.hit;
-    h.frames(r.goneAt - r.shownAt);
+    ASSERT_NE(enemy->healthBarView(), nullptr) << r.hit;
+    EXPECT_EQ(enemy->healthBarView()->alpha(), 1.0) << r.hit;
+    h.frames(r.fadingAt - r.shownAt);
+    ASSERT_NE(enemy->healthBarView(), nullptr) << r.hit;
+    EXPECT_LT(enemy->healthBarView()->alpha(), 1.0) << r.hit;
+    h.frames(r.goneAt - r.fadingAt);
     EXPECT_EQ(enemy->healthBarView(), nullptr) << r.hit;
     m->poolUnit(enemy);
   }
+}
+
+TEST_F(Combat, AHitDuringTheHealthBarsFadeReopensItOnlyAfterTheFade) {
+  auto bars = [](UnitView* u) {
+    int n = 0;
+    for (int i = 0; i < u->numChildren(); ++i)
+      if (dynamic_cast<HealthBarView*>(u->getChildAt(i).get())) ++n;
+    return n;
+  };
+  UnitView* enemy = unit("EnemyUnit1");
+  ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
+  h.frames(95);  // 0.5 s of the red part, 1 s of waiting: the fade-out is under way
+  ASSERT_NE(enemy->healthBarView(), nullptr);
+  ASSERT_LT(enemy->healthBarView()->alpha(), 1.0);
+  ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
+  h.frames(1);
+  EXPECT_EQ(bars(enemy), 1) << "no second bar over the fading one";
+  EXPECT_EQ(enemy->model()->healthBarState, WindowState::OPEN);
+  h.frames(15);
+  EXPECT_EQ(enemy->healthBarView(), nullptr);
+  EXPECT_EQ(bars(enemy), 0);
+  EXPECT_EQ(enemy->model()->healthBarState, WindowState::OPEN) << "waits for a later update";
+  enemy->model()->updateView();
+  ASSERT_NE(enemy->healthBarView(), nullptr);
+  EXPECT_EQ(bars(enemy), 1);
+  EXPECT_EQ(enemy->model()->healthBarState, WindowState::IDLE);
+  m->poolUnit(enemy);
+  EXPECT_EQ(bars(enemy), 0);
 }
 
 TEST_F(Combat, WithNobodyLeftToAimAtTheEnemyPassesWithoutAShot) {
@@ -409,4 +546,329 @@ TEST_F(Combat, AShotAcrossTheHeadAndTheTorsoHurtsOnceAndIsConsumed) {
   h.frames(2);
   EXPECT_EQ(enemy->model()->health, 100 - shown);
   m->poolUnit(enemy);
+}
+
+namespace {
+
+// A contact of two fixtures as the physics engine hands it to the listener, without a world step:
+// one manifold point, so that the contact has a point for its particles.
+class Touching : public b2Contact {
+public:
+  Touching(b2Fixture* a, b2Fixture* b) : b2Contact(a, 0, b, 0) {
+    m_manifold.pointCount = 1;
+    m_manifold.type = b2Manifold::e_circles;
+    m_manifold.localPoint.SetZero();
+    m_manifold.points[0].localPoint.SetZero();
+  }
+  void Evaluate(b2Manifold*, const b2Transform&, const b2Transform&) override {}
+};
+
+b2Fixture* groundFixture() {
+  for (b2Body* b = GameModel::world->box2d().GetBodyList(); b; b = b->GetNext())
+    if (engine::PhysicsWorld::handleOf(b).is(BODY_GROUND) && b->GetFixtureList()) return b->GetFixtureList();
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(Combat, ImpactsOfBlocksUnitsAndTheGroundFollowTheContactRules) {
+  // Each pair: a block, an enemy or friendly unit, or "ground"; the velocities of the two bodies when
+  // the contact begins (the squared speed is that of their sum); the contact's impulse. After: the
+  // health of each side (-1: the block demolished; the ground has none).
+  struct Row {
+    const char* what;
+    const char *a, *b;
+    b2Vec2 va, vb;
+    double impulse;
+    bool suddenDeath;
+    int healthA, healthB;
+  };
+  const Row rows[] = {
+      {"a block resting on an enemy", "WOOD", "EnemyUnit1", {30, 0}, {0, 0}, 29.9, false, 100, 100},
+      // 30 x 0.5 x (2500 / 1500)
+      {"a block falling on an enemy", "WOOD", "EnemyUnit1", {20, 0}, {30, 0}, 30, false, -1, 75},
+      {"the speed is of the sum: nothing", "WOOD", "EnemyUnit1", {10, 0}, {-10, 0}, 60, false, -1, 100},
+      {"the speed is of the sum: 400", "WOOD", "EnemyUnit1", {10, 0}, {10, 0}, 60, false, -1, 92},
+      {"a soldier of level 2 takes half", "WOOD", "EnemyUnit2", {20, 0}, {30, 0}, 60, false, -1, 75},
+      {"sudden death: any impulse, a hit of 3 kills", "WOOD", "EnemyUnit1", {30, 0}, {0, 0}, 10, true, -1, 0},
+      {"sudden death: a hit below 1 does nothing", "WOOD", "EnemyUnit1", {30, 0}, {0, 0}, 1, true, -1, 100},
+      {"blocks: the impulse must pass 100", "WOOD", "WOOD", {50, 0}, {0, 0}, 100, false, 100, 100},
+      {"blocks: the speed must reach 50", "WOOD", "WOOD", {7, 0}, {0, 0}, 500, false, 100, 100},
+      // 25 x 2 = 50, x 50 / 1500 = 1.67, cut to 1
+      {"blocks: just past both", "WOOD", "WOOD", {5, 5}, {0, 0}, 120, false, 99, 99},
+      // 25 x 2 = 50 and 15 x 2 = 30, each x 1800 / 1500
+      {"blocks: wood and stone", "WOOD", "STONE", {30, 30}, {0, 0}, 120, false, 40, 64},
+      {"the ground: the impulse must pass 100", "WOOD", "ground", {50, 0}, {0, 0}, 100, false, 100, 0},
+      {"the ground: the speed must reach 50", "WOOD", "ground", {7, 0}, {0, 0}, 500, false, 100, 0},
+      // 25 x 2.5 = 62.5 cut to 62, x 50 / 1500 = 2.07 cut to 2
+      {"a block on the ground", "WOOD", "ground", {5, 5}, {0, 0}, 150, false, 98, 0},
+      {"an enemy's fall below 50", "EnemyUnit1", "ground", {7, 0}, {0, 0}, 600, false, 100, 0},
+      // 600 x 0.5 x 50 / 1500
+      {"an enemy's fall", "EnemyUnit1", "ground", {5, 5}, {0, 0}, 600, false, 90, 0},
+      {"an enemy's fall: the impulse is capped at 1000", "EnemyUnit1", "ground", {5, 5}, {0, 0}, 5000, false,
+       83, 0},
+      {"an enemy in sudden death: any speed", "EnemyUnit1", "ground", {5, 0}, {0, 0}, 600, true, 0, 0},
+      {"a friendly unit takes no fall damage", "Unit1", "ground", {50, 0}, {0, 0}, 1000, false, 100, 0},
+  };
+  ContactListener rules;
+  for (const Row& r : rows) {
+    UnitView* units[2] = {nullptr, nullptr};
+    BlockView* blocks[2] = {nullptr, nullptr};
+    b2Fixture* fixtures[2] = {nullptr, nullptr};
+    const char* names[2] = {r.a, r.b};
+    const b2Vec2 velocities[2] = {r.va, r.vb};
+    for (int i = 0; i < 2; ++i) {
+      const std::string name = names[i];
+      b2Body* body = nullptr;
+      if (name == "ground") {
+        fixtures[i] = groundFixture();
+      } else if (name.find("Unit") != std::string::npos) {
+        units[i] = unit(name, b2Vec2(SKY.x + 4.0f * static_cast<float>(i), SKY.y));
+        units[i]->setSuddenDeath(r.suddenDeath);
+        body = units[i]->body();
+      } else {
+        blocks[i] = block(name, b2Vec2(SKY.x + 4.0f * static_cast<float>(i), SKY.y));
+        body = blocks[i]->body();
+      }
+      if (body) {
+        body->SetLinearVelocity(velocities[i]);
+        fixtures[i] = body->GetFixtureList();
+      }
+      ASSERT_NE(fixtures[i], nullptr) << r.what;
+    }
+    Touching contact(fixtures[0], fixtures[1]);
+    rules.BeginContact(&contact);
+    b2ContactImpulse impulse{};
+    impulse.count = 1;
+    impulse.normalImpulses[0] = static_cast<float>(r.impulse);
+    rules.PostSolve(&contact, &impulse);
+    EXPECT_EQ(ContactListener::getContactIndex(engine::PhysicsWorld::handleOf(fixtures[0]),
+                                               engine::PhysicsWorld::handleOf(fixtures[1])),
+              -1)
+        << r.what << ": judged once";
+    const int expected[2] = {r.healthA, r.healthB};
+    for (int i = 0; i < 2; ++i) {
+      if (units[i]) {
+        EXPECT_EQ(units[i]->model()->health, expected[i]) << r.what;
+        m->poolUnit(units[i]);
+      } else if (blocks[i]) {
+        EXPECT_EQ(blocks[i]->pool ? -1 : blocks[i]->model()->health, expected[i]) << r.what;
+        blocks[i]->putInPool();
+      }
+    }
+  }
+}
+
+TEST_F(Combat, AnEnemyLeftOfTheScreensMiddleIsInSuddenDeathAndDiesOfAnyWholeHit) {
+  auto* view = BattleHarness::view();
+  const double line = view->mainLayer->globalToLocal(view->screenCenter).x;
+  UnitView* left = unit("EnemyUnit1", b2Vec2(static_cast<float>((line - 60) / 30), SKY.y));
+  UnitView* right = unit("EnemyUnit1", b2Vec2(static_cast<float>((line + 60) / 30), SKY.y));
+  m->enemyUnits.push_back(left);
+  m->enemyUnits.push_back(right);
+  h.frames(1);
+  EXPECT_TRUE(left->suddenDeath());
+  EXPECT_FALSE(right->suddenDeath());
+  place(left->body(), b2Vec2(static_cast<float>((line + 120) / 30), SKY.y));
+  h.frames(1);
+  EXPECT_TRUE(left->suddenDeath()) << "the mark stays";
+
+  // A rock at the squared speed 50 does 0.83: dropped; at 60 it does 1: death.
+  EXPECT_FALSE(left->doDamage(fixture(left, "Torso"), 50, 1, 0));
+  EXPECT_EQ(left->model()->health, 100);
+  EXPECT_TRUE(left->doDamage(fixture(left, "Torso"), 60, 1, 0));
+  EXPECT_EQ(left->model()->health, 0);
+  EXPECT_FALSE(right->doDamage(fixture(right, "Torso"), 60, 1, 0));
+  EXPECT_EQ(right->model()->health, 99);
+  m->enemyUnits.resize(m->enemyUnits.size() - 2);
+  m->poolUnit(left);
+  m->poolUnit(right);
+}
+
+TEST_F(Combat, TheEnemiesShootInListOrderWrappingAndSkippingTheDead) {
+  // A third enemy beside the fort's two.
+  UnitView* third = unit("EnemyUnit1");
+  m->enemyUnits.push_back(third);
+  ++m->enemyUnitsLength;
+  ASSERT_EQ(m->enemyUnits.size(), 3u);
+  struct Row {
+    const char* alive;  // one mark per enemy in list order
+    std::int32_t last, next;
+  };
+  const Row rows[] = {
+      {"111", -1, 0},  // after a spawn, from the front
+      {"111", 0, 1},  {"111", 2, 0},  // wrapping from the end
+      {"101", 0, 2},  {"011", 2, 1},  // the dead skipped
+      {"001", 2, 2},  {"010", -1, 1},  // a lone enemy shoots every time
+  };
+  for (const Row& r : rows) {
+    for (std::size_t i = 0; i < 3; ++i) m->enemyUnits[i]->model()->alive = r.alive[i] == '1';
+    m->heroTurn = true;
+    m->selectedEnemyUnitIdx = r.last;
+    m->forwardBtnClicked();
+    EXPECT_FALSE(m->heroTurn) << r.alive << " after " << r.last;
+    EXPECT_EQ(m->selectedEnemyUnitIdx, r.next) << r.alive << " after " << r.last;
+    UnitView* shooter = m->enemyUnits[static_cast<std::size_t>(m->selectedEnemyUnitIdx)];
+    EXPECT_TRUE(shooter->selectedUnit);
+    EXPECT_TRUE(shooter->model()->enemyTimer->running()) << "its shot sequence begins";
+  }
+  for (auto* enemy : m->enemyUnits) {
+    enemy->model()->alive = true;
+    enemy->model()->stopShooting();
+    enemy->deselectUnit();
+  }
+  m->forwardTimer->reset();
+  m->enemyUnits.pop_back();
+  --m->enemyUnitsLength;
+  m->poolUnit(third);
+}
+
+TEST_F(Combat, EachUnitKindPlacesItsMuzzleAtItsDistanceAndAngleFromTheWeapon) {
+  struct Row {
+    const char* key;
+    double distance, offset;  // design pixels; radians off the aim
+  };
+  const Row rows[] = {
+      {"Hero", 55, -0.05},       {"Unit1", 30, -0.17},      {"Unit2", 25, 0},          {"Unit3", 55, -0.05},
+      {"Unit4", 60, 0},          {"Unit5", 90, -0.08},      {"Skarveth", 55, 0.05},    {"EnemyUnit1", 10, 0.17},
+      {"EnemyUnit2", 75, 0},     {"EnemyUnit3", 55, 0.05},  {"EnemyUnit4", 70, 0},     {"EnemyUnit5", 150, -0.03},
+  };
+  for (const Row& r : rows) {
+    const bool isHero = std::string(r.key) == "Hero";
+    UnitView* u = isHero ? m->friendlyUnits[0] : unit(r.key);
+    UnitModel& model = *u->model();
+    const double distance = r.distance * Quorrin::HDScaleFactor.x;
+    EXPECT_DOUBLE_EQ(model.weaponToProjectileDistance, distance) << r.key;
+    model.adjustProjectilePosition(0);
+    engine::Bone* weapon = model.armature->bone("Weapon");
+    ASSERT_NE(weapon, nullptr) << r.key;
+    const double dx = model.projectilePosition.x - weapon->globalX() * Quorrin::HDScaleFactor.x;
+    const double dy = model.projectilePosition.y - weapon->globalY() * Quorrin::HDScaleFactor.x;
+    EXPECT_NEAR(std::hypot(dx, dy), distance, 1e-9) << r.key;
+    // An enemy aims to the left: its angle 0 is turned to -pi before the offset.
+    const double aim = model.friendly ? 0 : -PI;
+    EXPECT_NEAR(std::remainder(std::atan2(dy, dx) - (aim + r.offset), 2 * PI), 0, 1e-9) << r.key;
+    if (!isHero) m->poolUnit(u);
+  }
+}
+
+TEST_F(Combat, ALevelFourUnitFiresThreeBulletsFromJitteredPointsAtOneVelocity) {
+  const double jitterX = 20 * Quorrin::HDScaleFactor.x, jitterY = 10 * Quorrin::HDScaleFactor.y;
+  const double draws[] = {0.0, 0.0, 0.5, 0.5, std::nextafter(1.0, 0.0), std::nextafter(1.0, 0.0)};
+  for (const char* key : {"Unit4", "EnemyUnit4"}) {
+    UnitView* u = unit(key);
+    std::size_t next = 0;
+    Utilities::setRandomSource([&draws, &next] { return draws[next++ % 6]; });
+    const std::size_t before = m->projectiles.size();
+    const std::size_t sounds = h.audio->startCount();
+    u->model()->movingPartRotation = -0.3;
+    u->model()->adjustProjectilePosition(-0.3);
+    const engine::Point muzzle = u->model()->projectilePosition;
+    const engine::Point velocity{20, -5};
+    u->model()->shoot(velocity);
+    ASSERT_EQ(m->projectiles.size(), before + 3) << key;
+    EXPECT_EQ(h.audio->startCount() - sounds, 1u) << key << ": one release sound";
+    for (std::size_t i = 0; i < 3; ++i) {
+      ProjectileView* bullet = m->projectiles[before + i];
+      EXPECT_EQ(bullet->level(), 4);
+      EXPECT_FALSE(bullet->heroShot());
+      EXPECT_EQ(bullet->model()->friendly, u->friendly()) << key;
+      EXPECT_EQ(bullet->model()->launchVelocity.x, velocity.x) << key;
+      EXPECT_EQ(bullet->model()->launchVelocity.y, velocity.y) << key;
+      const engine::Point jitter{std::floor(draws[2 * i] * (jitterX + 1)),
+                                 std::floor(draws[2 * i + 1] * (2 * jitterY + 1)) - jitterY};
+      const engine::Point at = u->toParent({muzzle.x + jitter.x, muzzle.y + jitter.y});
+      EXPECT_NEAR(bullet->body()->GetPosition().x * 30, at.x, 0.01) << key << " bullet " << i;
+      EXPECT_NEAR(bullet->body()->GetPosition().y * 30, at.y, 0.01) << key << " bullet " << i;
+    }
+    Utilities::resetRandomSource();
+    while (m->projectiles.size() > before) m->poolProjectile(m->projectiles.back());
+    m->poolUnit(u);
+  }
+}
+
+TEST_F(Combat, AKilledUnitFallsThroughEverythingButTheAreaBorder) {
+  struct Row {
+    const char* key;
+    bool inPlay;  // false: a border has consumed it first
+    float impulseX;
+  };
+  for (Row r : {Row{"Unit1", true, -50}, Row{"EnemyUnit1", true, 50}, Row{"EnemyUnit1", false, 0}}) {
+    UnitView* u = unit(r.key);
+    b2Body* body = u->body();
+    const float mass = body->GetMass();
+    if (r.inPlay) {
+      u->model()->kill();
+    } else {
+      u->consume();
+    }
+    EXPECT_FALSE(u->alive()) << r.key;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      EXPECT_EQ(f->GetFilterData().categoryBits, r.inPlay ? 256 : 2) << r.key;
+      EXPECT_EQ(f->GetFilterData().maskBits, r.inPlay ? 64 : 236) << r.key;
+    }
+    EXPECT_EQ(body->IsFixedRotation(), !r.inPlay) << r.key;
+    EXPECT_TRUE(body->IsEnabled());
+    // The impulse (+-50, -100) at the centre of mass raised by 0.2 m, from rest.
+    EXPECT_NEAR(body->GetLinearVelocity().x, r.impulseX / mass, 1e-3) << r.key;
+    EXPECT_NEAR(body->GetLinearVelocity().y, r.inPlay ? -100 / mass : 0, 1e-3) << r.key;
+    EXPECT_GE(body->GetAngularVelocity() * r.impulseX, 0) << r.key;
+    if (r.inPlay) {
+      EXPECT_NE(body->GetAngularVelocity(), 0) << r.key;
+    }
+    m->poolUnit(u);
+  }
+
+  // An enemy killed on the ground in the middle of the battle area drops through the ground and
+  // leaves play only where it reaches the area border.
+  ASSERT_TRUE(h.runUntil([this] { return m->heroTurn && !m->unitsMoving; }, 1500)) << "the borders placed";
+  b2AABB frame;
+  frame.lowerBound.Set(1e9f, 1e9f);
+  frame.upperBound.Set(-1e9f, -1e9f);
+  for (b2Fixture* f = m->border->GetFixtureList(); f; f = f->GetNext()) {
+    auto* edge = static_cast<b2EdgeShape*>(f->GetShape());
+    for (const b2Vec2& v : {edge->m_vertex1, edge->m_vertex2}) {
+      const b2Vec2 p = m->border->GetWorldPoint(v);
+      frame.lowerBound = b2Min(frame.lowerBound, p);
+      frame.upperBound = b2Max(frame.upperBound, p);
+    }
+  }
+  const float middle = 0.5f * (frame.lowerBound.x + frame.upperBound.x);
+  const float ground = static_cast<float>(m->getGroundHeight(Numbers::toInt32(middle * 30)) / 30.0);
+  UnitView* enemy = unit("EnemyUnit1", b2Vec2(middle, ground - 2));
+  enemy->model()->kill();
+  b2Vec2 last = enemy->body()->GetPosition();
+  ASSERT_TRUE(h.runUntil(
+      [&] {
+        if (enemy->inPool) return true;
+        last = enemy->body()->GetPosition();
+        return false;
+      },
+      900));
+  EXPECT_GT(last.y, ground + 5) << "it fell through the ground";
+  // Consumed as it reached an edge of the border: its origin within its own half height (3.3 m to its
+  // feet) and a frame's fall of that edge.
+  const float toEdge = std::min({last.x - frame.lowerBound.x, frame.upperBound.x - last.x,
+                                 last.y - frame.lowerBound.y, frame.upperBound.y - last.y});
+  EXPECT_LT(std::abs(toEdge), 4.5f) << last.x << ", " << last.y;
+  h.frames(1);
+  EXPECT_FALSE(enemy->body()->IsEnabled()) << "returned to its pool";
+}
+
+TEST_F(Combat, AShotReachingTheAreaBorderIsConsumedAndAnExplosiveOneExplodesThere) {
+  for (bool explosive : {false, true}) {
+    const b2Vec2 at = m->border->GetPosition();
+    ProjectileView* shot = projectile(3, at, explosive);
+    m->projectiles.push_back(shot);
+    const int shaking = BattleHarness::view()->camera->shakeFramesLeft();
+    h.frames(1);
+    EXPECT_TRUE(shot->inPool) << explosive;
+    if (explosive) {
+      EXPECT_GT(BattleHarness::view()->camera->shakeFramesLeft(), shaking) << "it exploded";
+    } else {
+      EXPECT_EQ(BattleHarness::view()->camera->shakeFramesLeft(), std::max(shaking - 1, 0));
+    }
+    h.frames(1);
+    EXPECT_EQ(std::find(m->projectiles.begin(), m->projectiles.end(), shot), m->projectiles.end()) << explosive;
+  }
 }

@@ -29,9 +29,11 @@ pugi::xml_node materialOf(const std::string& type) {
   return {};
 }
 
+// Texture sizes grow with the screen, while forts place their blocks in units of a 1280-wide
+// screen: the reference is taken in those units, so a block is as strong on every screen.
 double sizeSum(const char* texture) {
   auto t = Assets::getTexture(texture);
-  return t ? t->width() + t->height() : 1.0;
+  return t ? (t->width() + t->height()) * Assets::getHDScaleTransform() : 1.0;
 }
 
 }  // namespace

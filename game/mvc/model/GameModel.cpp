@@ -472,8 +472,8 @@ void GameModel::forwardBtnClicked() {
 void GameModel::deselectLastEnemy() {
   if (selectedEnemyUnitIdx < 0 || selectedEnemyUnitIdx >= static_cast<std::int32_t>(enemyUnits.size())) return;
   UnitView* enemy = enemyUnits[static_cast<std::size_t>(selectedEnemyUnitIdx)];
-  // An enemy still waiting to shoot must not fire into the next turn.
-  if (enemy->model()->enemyTimer) enemy->model()->enemyTimer->reset();
+  // An enemy still waiting to shoot, or already readying its aim, must not fire into the next turn.
+  enemy->model()->stopShooting();
   enemy->deselectUnit();
 }
 

@@ -397,6 +397,15 @@ void UnitModel::kill() {
   }
 }
 
+void UnitModel::stopShooting() {
+  if (enemyTimer) enemyTimer->reset();
+  if (!enemyInShootingPhase) return;
+  // An enemy caught in its ready-aim lowers its weapon instead of aiming into the next turn.
+  enemyInShootingPhase = false;
+  enemyAim = false;
+  animate("static");
+}
+
 void UnitModel::resumeStopTimers(bool gamePaused) {
   if (!enemyTimer) return;
   if (gamePaused) {

@@ -51,6 +51,8 @@ public:
   bool doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
                 bool attackerInRage, bool barrage, bool playSound);
   void kill();
+  // The turn passed before the enemy fired: its timer stops and its shooting phase ends.
+  void stopShooting();
   void resumeStopTimers(bool gamePaused);
   void putInPool();
   void dispose() override;

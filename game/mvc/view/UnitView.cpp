@@ -79,6 +79,7 @@ UnitView::~UnitView() {
   if (auto* j = juggler()) {
     j->removeTweens(coinLabel_.get());
     j->removeTweens(damageText_.get());
+    j->removeTweens(healthBarView_.get());
   }
 }
 
@@ -289,13 +290,13 @@ void UnitView::update(engine::Event&) {
     if (model_->enemyTargetingPhase == 1 && alive()) {
       model_->enemyInShootingPhase = true;
       controller_->enemyReadyAim();
-    } else if (model_->enemyTargetingPhase == 2 && alive()) {
+    } else if (model_->enemyTargetingPhase == 2 && alive() && model_->enemyInShootingPhase) {
       controller_->enemyShoot();
       deselectUnit();
       model_->enemyInShootingPhase = false;
     }
   }
-  if (takeFlag(model_->enemyAim) && alive()) controller_->enemyAim(this);
+  if (takeFlag(model_->enemyAim) && alive() && model_->enemyInShootingPhase) controller_->enemyAim(this);
   if (takeFlag(model_->showCoins)) showCoins();
   if (takeFlag(model_->showDamage)) showDamage();
 }
@@ -340,16 +341,26 @@ void UnitView::openHealthBar() {
   if (auto* j = juggler()) j->tween(healthBarView_, 0.2, {{"alpha", 1.0}});
 }
 
+// A fading bar still counts as shown until it is gone, so that a hit during the fade does not
+// build a second bar over it: its "OPEN" waits for an update after the removal.
 void UnitView::closeHealthBar() {
-  if (!healthBarShown_ || !healthBarView_) return;
-  healthBarShown_ = false;
-  auto bar = healthBarView_;
-  if (auto* j = juggler()) {
-    j->removeTweens(bar.get());
-    j->tween(bar, 0.2, {{"alpha", 0.0}})->setOnComplete([bar] { bar->removeFromParent(); });
-  } else {
-    bar->removeFromParent();
+  if (!healthBarShown_ || !healthBarView_ || healthBarFading_) return;
+  auto* j = juggler();
+  if (!j) {
+    removeHealthBar();
+    return;
   }
+  healthBarFading_ = true;
+  auto bar = healthBarView_;
+  j->removeTweens(bar.get());
+  j->tween(bar, 0.2, {{"alpha", 0.0}})->setOnComplete([this, bar] {
+    if (healthBarView_ == bar) removeHealthBar();
+  });
+}
+
+void UnitView::removeHealthBar() {
+  if (healthBarView_) healthBarView_->removeFromParent();
+  healthBarShown_ = healthBarFading_ = false;
 }
 
 void UnitView::spawnShot() {
@@ -483,17 +494,18 @@ void UnitView::putInPool() {
   if (auto* j = juggler()) {
     j->removeTweens(coinLabel_.get());
     j->removeTweens(damageText_.get());
+    j->removeTweens(healthBarView_.get());
   }
   coinLabel_->removeFromParent();
   damageText_->removeFromParent();
   coinLabel_->setVisible(false);
   damageText_->setVisible(false);
-  if (healthBarView_) healthBarView_->removeFromParent();
+  removeHealthBar();
   if (aimView_) {
     aimView_->disposeView();
     aimView_->removeFromParent();
   }
-  healthBarShown_ = aimShown_ = false;
+  aimShown_ = false;
   model_->aimState = model_->healthBarState = WindowState::IDLE;
   inPool = true;
   if (Pool::instance) Pool::instance->putBack(model_->poolKey(), this);

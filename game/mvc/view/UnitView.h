@@ -89,6 +89,7 @@ private:
   void closeAim();
   void openHealthBar();
   void closeHealthBar();
+  void removeHealthBar();
   engine::Point numbersPoint() const;
 
   std::shared_ptr<UnitController> controller_;
@@ -98,6 +99,7 @@ private:
   std::shared_ptr<HealthBarView> healthBarView_;
   bool aimShown_ = false;
   bool healthBarShown_ = false;
+  bool healthBarFading_ = false;
   std::shared_ptr<Sprite> coinLabel_;
   std::shared_ptr<TextField> coinText_;
   std::shared_ptr<TextField> damageText_;

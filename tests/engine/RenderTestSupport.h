@@ -43,6 +43,34 @@ inline ::testing::AssertionResult pixelIs(const engine::Bitmap& bitmap, int x, i
   return ::testing::AssertionSuccess();
 }
 
+// Alpha read along a line from outside a figure in to its edge rises as a soft glow's does: from
+// (almost) nothing, over several pixels, without a jump (a hard edge) and without falling back on
+// the way (the next of several offset copies of an edge).
+inline ::testing::AssertionResult softRise(const std::vector<double>& alpha, double largestStep = 0.35,
+                                           int softPixels = 3) {
+  if (alpha.size() < 2) return ::testing::AssertionFailure() << "too short a line";
+  std::size_t top = 0;
+  for (std::size_t i = 0; i < alpha.size(); ++i)
+    if (alpha[i] > alpha[top]) top = i;
+  const double peak = alpha[top];
+  auto line = [&] {
+    std::string text;
+    for (double a : alpha) text += std::to_string(static_cast<int>(a * 100 + 0.5)) + " ";
+    return text;
+  };
+  if (peak < 0.2) return ::testing::AssertionFailure() << "no glow: " << line();
+  if (alpha.front() > 0.1 * peak) return ::testing::AssertionFailure() << "starts inside the glow: " << line();
+  int soft = 0;
+  for (std::size_t i = 1; i <= top; ++i) {
+    const double step = alpha[i] - alpha[i - 1];
+    if (step > largestStep * peak) return ::testing::AssertionFailure() << "a hard edge at " << i << ": " << line();
+    if (step < -0.08 * peak) return ::testing::AssertionFailure() << "falls back at " << i << ": " << line();
+    if (alpha[i] > 0.05 * peak && alpha[i] < 0.95 * peak) ++soft;
+  }
+  if (soft < softPixels) return ::testing::AssertionFailure() << "too narrow a rise: " << line();
+  return ::testing::AssertionSuccess();
+}
+
 // A headless back end that is also the current one while the test runs.
 class HeadlessScene : public ::testing::Test {
 protected:

@@ -1,0 +1,188 @@
+#include "engine/skeleton/ArmatureGlow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/render/Bitmap.h"
+#include "engine/render/RootTexture.h"
+
+namespace engine {
+
+namespace {
+
+// Three box passes of this radius reach the glow's blur.
+int boxRadius(double blur, double density) {
+  return std::max(1, static_cast<int>(std::lround(blur * density / 3.0)));
+}
+
+// One running-sum box blur along a row (stride 1) or a column (stride = width); beyond the ends is
+// transparent, which the picture's border keeps true.
+void boxLine(float* data, int length, int stride, int radius, float* line) {
+  for (int i = 0; i < length; ++i) line[i] = data[static_cast<std::size_t>(i) * stride];
+  const float norm = 1.0f / static_cast<float>(2 * radius + 1);
+  float sum = 0.0f;
+  for (int k = 0; k <= radius && k < length; ++k) sum += line[k];
+  for (int i = 0; i < length; ++i) {
+    data[static_cast<std::size_t>(i) * stride] = std::max(0.0f, sum * norm);
+    if (i + radius + 1 < length) sum += line[i + radius + 1];
+    if (i - radius >= 0) sum -= line[i - radius];
+  }
+}
+
+}  // namespace
+
+ArmatureGlow::ArmatureGlow(std::uint32_t color, double blur, double strength) { setStyle(color, blur, strength); }
+
+ArmatureGlow::~ArmatureGlow() = default;
+
+void ArmatureGlow::setStyle(std::uint32_t color, double blur, double strength) {
+  color_ = color & 0xFFFFFF;
+  blur_ = std::max(0.0, blur);
+  strength_ = std::max(0.0, strength);
+  styleChanged_ = true;
+}
+
+bool ArmatureGlow::samePose(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures) const {
+  return vertices.size() == poseVertices_.size() && textures == poseTextures_ &&
+         (vertices.empty() ||
+          std::memcmp(vertices.data(), poseVertices_.data(), vertices.size() * sizeof(Vertex)) == 0);
+}
+
+void ArmatureGlow::update(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures) {
+  if (!styleChanged_ && samePose(vertices, textures)) return;
+  styleChanged_ = false;
+  poseVertices_ = vertices;
+  poseTextures_ = textures;
+  drawn_ = false;
+
+  double l = std::numeric_limits<double>::max(), t = l, r = -l, b = -l;
+  double density = 0;
+  for (std::size_t s = 0; s < textures.size() && s * 4 + 3 < vertices.size(); ++s) {
+    if (!textures[s]) continue;
+    if (density == 0) density = textures[s]->root()->scale() * 0.5;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Vertex& v = vertices[s * 4 + i];
+      l = std::min(l, static_cast<double>(v.x));
+      r = std::max(r, static_cast<double>(v.x));
+      t = std::min(t, static_cast<double>(v.y));
+      b = std::max(b, static_cast<double>(v.y));
+    }
+  }
+  if (density <= 0 || !(r > l) || !(b > t)) return;
+  const Rectangle figure{l, t, r - l, b - t};
+  if (density_ > 0) density = density_;
+  const double reach = (3 * boxRadius(blur_, density) + 1) / density;
+  const bool fits = texture_ && figure.x - reach >= area_.x && figure.y - reach >= area_.y &&
+                    figure.x + figure.width + reach <= area_.x + area_.width &&
+                    figure.y + figure.height + reach <= area_.y + area_.height;
+  if (!fits && !fit(figure, density)) return;
+  drawSilhouette(vertices, textures);
+  blur();
+  tint();
+  texture_->pixelsChanged();
+  drawn_ = true;
+  ++redraws_;
+}
+
+bool ArmatureGlow::fit(const Rectangle& figure, double density) {
+  // Room for the limbs to swing (an aim turns the arm) and for the halo beyond them.
+  const double margin = 0.3 * std::max(figure.width, figure.height) + (3 * boxRadius(blur_, density) + 1) / density;
+  const int w = static_cast<int>(std::ceil((figure.width + 2 * margin) * density));
+  const int h = static_cast<int>(std::ceil((figure.height + 2 * margin) * density));
+  constexpr int LARGEST = 2048;
+  if (w <= 0 || h <= 0 || w > LARGEST || h > LARGEST) return false;
+  density_ = density;
+  width_ = w;
+  height_ = h;
+  area_ = {figure.x - margin, figure.y - margin, w / density, h / density};
+  coverage_.assign(static_cast<std::size_t>(w) * h, 0.0f);
+  line_.assign(static_cast<std::size_t>(std::max(w, h)), 0.0f);
+  pixels_ = std::make_shared<Bitmap>(w, h);
+  texture_ = std::make_shared<RootTexture>(pixels_, density, RenderBackend::current());
+  return true;
+}
+
+void ArmatureGlow::drawSilhouette(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures) {
+  std::fill(coverage_.begin(), coverage_.end(), 0.0f);
+  const float ox = static_cast<float>(area_.x), oy = static_cast<float>(area_.y);
+  const float d = static_cast<float>(density_);
+  for (std::size_t s = 0; s < textures.size(); ++s) {
+    if (!textures[s]) continue;
+    const auto* root = dynamic_cast<const RootTexture*>(textures[s]->root());
+    if (!root) continue;
+    const std::vector<std::uint8_t>& alpha = root->alphaPlane();
+    const int pw = root->pixelWidth(), ph = root->pixelHeight();
+    if (alpha.empty()) continue;
+    const Vertex* q = &vertices[s * 4];
+    // A slot's quad is a parallelogram: corner 0 and the edges to corners 1 and 2.
+    const float x0 = (q[0].x - ox) * d, y0 = (q[0].y - oy) * d;
+    const float e1x = (q[1].x - ox) * d - x0, e1y = (q[1].y - oy) * d - y0;
+    const float e2x = (q[2].x - ox) * d - x0, e2y = (q[2].y - oy) * d - y0;
+    const float det = e1x * e2y - e1y * e2x;
+    if (std::abs(det) < 1e-6f) continue;
+    float minX = x0, maxX = x0, minY = y0, maxY = y0;
+    for (int c = 1; c < 4; ++c) {
+      const float x = (q[c].x - ox) * d, y = (q[c].y - oy) * d;
+      minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    const int left = std::max(0, static_cast<int>(std::floor(minX)));
+    const int right = std::min(width_ - 1, static_cast<int>(std::ceil(maxX)));
+    const int top = std::max(0, static_cast<int>(std::floor(minY)));
+    const int bottom = std::min(height_ - 1, static_cast<int>(std::ceil(maxY)));
+    const float du1 = q[1].u - q[0].u, dv1 = q[1].v - q[0].v, du2 = q[2].u - q[0].u, dv2 = q[2].v - q[0].v;
+    const float opacity = q[0].a / 255.0f;
+    for (int py = top; py <= bottom; ++py) {
+      float* row = &coverage_[static_cast<std::size_t>(py) * width_];
+      const float cy = static_cast<float>(py) + 0.5f - y0;
+      for (int px = left; px <= right; ++px) {
+        const float cx = static_cast<float>(px) + 0.5f - x0;
+        const float a = (cx * e2y - cy * e2x) / det, b = (e1x * cy - e1y * cx) / det;
+        if (a < 0.0f || a >= 1.0f || b < 0.0f || b >= 1.0f) continue;
+        const float u = q[0].u + a * du1 + b * du2, v = q[0].v + a * dv1 + b * dv2;
+        const int tx = std::clamp(static_cast<int>(u * static_cast<float>(pw)), 0, pw - 1);
+        const int ty = std::clamp(static_cast<int>(v * static_cast<float>(ph)), 0, ph - 1);
+        const float cover = alpha[static_cast<std::size_t>(ty) * pw + tx] / 255.0f * opacity;
+        row[px] += cover * (1.0f - row[px]);
+      }
+    }
+  }
+}
+
+void ArmatureGlow::blur() {
+  const int radius = boxRadius(blur_, density_);
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int y = 0; y < height_; ++y)
+      boxLine(&coverage_[static_cast<std::size_t>(y) * width_], width_, 1, radius, line_.data());
+    for (int x = 0; x < width_; ++x) boxLine(&coverage_[static_cast<std::size_t>(x)], height_, width_, radius, line_.data());
+  }
+}
+
+void ArmatureGlow::tint() {
+  const auto r = static_cast<std::uint8_t>(color_ >> 16), g = static_cast<std::uint8_t>(color_ >> 8),
+             b = static_cast<std::uint8_t>(color_);
+  std::uint8_t* out = pixels_->rgba.data();
+  for (float cover : coverage_) {
+    out[0] = r;
+    out[1] = g;
+    out[2] = b;
+    out[3] = static_cast<std::uint8_t>(std::min(1.0f, cover * static_cast<float>(strength_)) * 255.0f + 0.5f);
+    out += 4;
+  }
+}
+
+void ArmatureGlow::render(Painter& painter) const {
+  if (!drawn_ || !texture_) return;
+  const auto l = static_cast<float>(area_.x), t = static_cast<float>(area_.y);
+  const auto r = static_cast<float>(area_.x + area_.width), b = static_cast<float>(area_.y + area_.height);
+  Vertex quad[4];
+  quad[0].x = l, quad[0].y = t;
+  quad[1].x = r, quad[1].y = t;
+  quad[2].x = l, quad[2].y = b;
+  quad[3].x = r, quad[3].y = b;
+  texture_->setQuadUVs(quad);
+  painter.drawQuad(texture_.get(), quad, true);
+}
+
+}  // namespace engine

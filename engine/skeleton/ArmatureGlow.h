@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/geom/Geom.h"
+#include "engine/render/Painter.h"
+
+namespace engine {
+
+class Bitmap;
+class RootTexture;
+class Texture;
+
+// A soft glow around an armature's figure, drawn behind it as one textured quad. The figure's
+// silhouette is drawn on the CPU from the alpha of its atlas pages into a kept coverage buffer at
+// half the art's resolution, blurred by three box passes on each axis (close to a Gaussian), tinted,
+// and written into a texture that the back end updates in place. It is drawn again only when the
+// pose changes; the buffers are sized once with a margin for the limbs' reach, so a glow shown from
+// frame to frame allocates nothing (a pose that leaves the margin grows them once).
+class ArmatureGlow {
+public:
+  // `color` 0xRRGGBB; `blur` how far the halo reaches beyond the figure, in the display's points;
+  // `strength` multiplies the blurred silhouette's alpha (1: half alpha at the figure's edge).
+  ArmatureGlow(std::uint32_t color, double blur, double strength);
+  ~ArmatureGlow();
+  ArmatureGlow(const ArmatureGlow&) = delete;
+  ArmatureGlow& operator=(const ArmatureGlow&) = delete;
+
+  void setStyle(std::uint32_t color, double blur, double strength);
+  // Brings the picture up to the pose: four vertices a slot (top-left, top-right, bottom-left,
+  // bottom-right) and the slots' textures (null hides one), as the display holds them.
+  void update(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures);
+  void render(Painter& painter) const;
+
+  // The picture and where it lies in the display's space (for tests).
+  const Bitmap* picture() const { return pixels_.get(); }
+  const Rectangle& area() const { return area_; }
+  // Times the picture was drawn again.
+  std::uint64_t redraws() const { return redraws_; }
+
+private:
+  bool samePose(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures) const;
+  // Sizes the buffers for a figure inside `bounds` (display space); false when it cannot.
+  bool fit(const Rectangle& bounds, double density);
+  void drawSilhouette(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures);
+  void blur();
+  void tint();
+
+  std::uint32_t color_;
+  double blur_, strength_;
+  bool styleChanged_ = true;
+  // The last pose drawn.
+  std::vector<Vertex> poseVertices_;
+  std::vector<const Texture*> poseTextures_;
+  std::uint64_t redraws_ = 0;
+
+  Rectangle area_;       // the picture's place in the display's space
+  double density_ = 0;   // picture pixels per display point
+  int width_ = 0, height_ = 0;
+  std::vector<float> coverage_;  // width_ x height_, 0..1
+  std::vector<float> line_;      // one row or column of the blur
+  std::shared_ptr<Bitmap> pixels_;
+  std::shared_ptr<RootTexture> texture_;
+  bool drawn_ = false;  // the picture holds a figure
+};
+
+}  // namespace engine

@@ -1,13 +1,13 @@
 // The battle frame with the selected unit's glow, through the renderer the run is given: under a display
 // (xvfb-run) the real SDL window and renderer, otherwise the headless back end (recorded, no pixels).
-//   SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1080x24" \
-//     bench/selection_frame_bench
+//   SDL_RENDER_DRIVER=software SDL_RENDER_VSYNC=0 SDL_AUDIODRIVER=dummy
+//     xvfb-run -a -s "-screen 0 1920x1080x24" bench/selection_frame_bench
 //   SDL_RENDER_DRIVER=opengl ... (the GL renderer; under Xvfb that is Mesa's software GL)
 // The real game at 1280 x 720 with the real Assets tree, the first battle of "GrassLand", the army
 // standing on the hero's turn. `selected`: the hero keeps its selection (and glow) or is deselected;
-// `aiming`: the hero's aiming bone turns a little every frame, so that the pose (and the glow) changes at
-// every frame. Each iteration is one whole frame, drawn and presented; `allocs` counts the main
-// thread's operator new per frame.
+// `aiming`: the hero's aiming bone turns a little every frame, so that the pose (and the glow) changes
+// at every frame. Each iteration is one whole frame, drawn and presented; `allocs` counts the main
+// thread's operator new per frame, `glowRedraws` the share of frames that drew the glow's picture again.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +15,8 @@
 #include <cstdlib>
 
 #include "engine/app/Engine.h"
+#include "engine/skeleton/Armature.h"
+#include "engine/skeleton/ArmatureGlow.h"
 #include "game/generic/GameData.h"
 #include "game/mvc/model/GameModel.h"
 #include "game/mvc/model/UnitModel.h"
@@ -46,6 +48,8 @@ void BM_SelectionFrame(benchmark::State& state) {
   if (!selected) hero->deselectUnit();
   UnitModel& unit = *hero->model();
   unit.allowRotation = aiming;
+  const engine::ArmatureGlow* glow = unit.armature->display()->glow();
+  const std::uint64_t redrawsBefore = glow ? glow->redraws() : 0;
   std::uint64_t allocs = 0, frames = 0, drawnBefore = h.engine->framesDrawn();
   for (auto _ : state) {
     if (aiming) unit.movingPartRotation = 0.4 * std::sin(static_cast<double>(frames) * 0.05) - 0.4;
@@ -62,6 +66,9 @@ void BM_SelectionFrame(benchmark::State& state) {
   state.counters["drawn"] =
       frames ? static_cast<double>(h.engine->framesDrawn() - drawnBefore) / static_cast<double>(frames) : 0.0;
   state.counters["glowing"] = hero->glowing() ? 1 : 0;
+  // How often the glow's picture was drawn again (the pose moved by half a pixel of it or more).
+  state.counters["glowRedraws"] =
+      frames && glow ? static_cast<double>(glow->redraws() - redrawsBefore) / static_cast<double>(frames) : 0.0;
   state.SetLabel(h.engine->driverName());
 }
 

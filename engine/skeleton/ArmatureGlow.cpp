@@ -12,23 +12,28 @@ namespace engine {
 
 namespace {
 
+// Picture pixels per pixel of the art. The art is drawn at about 1.7 screen pixels to one of its own,
+// so the glow comes out a little coarser than the screen: fine under a blur, and SDL's software renderer,
+// which samples without filtering, shows no steps in the halo (at half this it shows steps of two pixels).
+constexpr double RESOLUTION = 0.5;
+
 // Three box passes of this radius reach the glow's blur.
 int boxRadius(double blur, double density) {
   return std::max(1, static_cast<int>(std::lround(blur * density / 3.0)));
 }
 
-// One running-sum box blur along a row (stride 1) or a column (stride = width); beyond the ends is
-// transparent, which the picture's border keeps true.
-void boxLine(float* data, int length, int stride, int radius, float* line) {
-  for (int i = 0; i < length; ++i) line[i] = data[static_cast<std::size_t>(i) * stride];
-  const float norm = 1.0f / static_cast<float>(2 * radius + 1);
-  float sum = 0.0f;
-  for (int k = 0; k <= radius && k < length; ++k) sum += line[k];
-  for (int i = 0; i < length; ++i) {
-    data[static_cast<std::size_t>(i) * stride] = std::max(0.0f, sum * norm);
-    if (i + radius + 1 < length) sum += line[i + radius + 1];
-    if (i - radius >= 0) sum -= line[i - radius];
-  }
+// The planes of a redraw, shared by every glow (one picture is drawn at a time) and grown to the
+// largest: a glow keeps only its picture.
+struct Planes {
+  std::vector<float> coverage, scratch, sums;
+};
+
+Planes& planes(int width, int height) {
+  static Planes p;
+  const std::size_t n = static_cast<std::size_t>(width) * height;
+  if (p.coverage.size() < n) p.coverage.resize(n), p.scratch.resize(n);
+  if (p.sums.size() < static_cast<std::size_t>(width)) p.sums.resize(static_cast<std::size_t>(width));
+  return p;
 }
 
 }  // namespace
@@ -45,9 +50,15 @@ void ArmatureGlow::setStyle(std::uint32_t color, double blur, double strength) {
 }
 
 bool ArmatureGlow::samePose(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures) const {
-  return vertices.size() == poseVertices_.size() && textures == poseTextures_ &&
-         (vertices.empty() ||
-          std::memcmp(vertices.data(), poseVertices_.data(), vertices.size() * sizeof(Vertex)) == 0);
+  if (vertices.size() != poseVertices_.size() || textures != poseTextures_) return false;
+  // A figure that moved less than half a pixel of the picture keeps its halo: no eye tells the
+  // difference under the blur, and an idle figure sways by far less than that from frame to frame.
+  const float tolerance = density_ > 0 ? static_cast<float>(0.5 / density_) : 0.0f;
+  for (std::size_t i = 0; i < vertices.size(); ++i)
+    if (std::abs(vertices[i].x - poseVertices_[i].x) > tolerance ||
+        std::abs(vertices[i].y - poseVertices_[i].y) > tolerance)
+      return false;
+  return true;
 }
 
 void ArmatureGlow::update(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures) {
@@ -61,7 +72,7 @@ void ArmatureGlow::update(const std::vector<Vertex>& vertices, const std::vector
   double density = 0;
   for (std::size_t s = 0; s < textures.size() && s * 4 + 3 < vertices.size(); ++s) {
     if (!textures[s]) continue;
-    if (density == 0) density = textures[s]->root()->scale() * 0.5;
+    if (density == 0) density = textures[s]->root()->scale() * RESOLUTION;
     for (std::size_t i = 0; i < 4; ++i) {
       const Vertex& v = vertices[s * 4 + i];
       l = std::min(l, static_cast<double>(v.x));
@@ -97,15 +108,16 @@ bool ArmatureGlow::fit(const Rectangle& figure, double density) {
   width_ = w;
   height_ = h;
   area_ = {figure.x - margin, figure.y - margin, w / density, h / density};
-  coverage_.assign(static_cast<std::size_t>(w) * h, 0.0f);
-  line_.assign(static_cast<std::size_t>(std::max(w, h)), 0.0f);
+  planes(w, h);
   pixels_ = std::make_shared<Bitmap>(w, h);
   texture_ = std::make_shared<RootTexture>(pixels_, density, RenderBackend::current());
   return true;
 }
 
 void ArmatureGlow::drawSilhouette(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures) {
-  std::fill(coverage_.begin(), coverage_.end(), 0.0f);
+  std::vector<float>& coverage = planes(width_, height_).coverage;
+  std::fill_n(coverage.begin(), static_cast<std::size_t>(width_) * height_, 0.0f);
+  inkLeft_ = width_, inkTop_ = height_, inkRight_ = 0, inkBottom_ = 0;
   const float ox = static_cast<float>(area_.x), oy = static_cast<float>(area_.y);
   const float d = static_cast<float>(density_);
   for (std::size_t s = 0; s < textures.size(); ++s) {
@@ -131,14 +143,20 @@ void ArmatureGlow::drawSilhouette(const std::vector<Vertex>& vertices, const std
     const int right = std::min(width_ - 1, static_cast<int>(std::ceil(maxX)));
     const int top = std::max(0, static_cast<int>(std::floor(minY)));
     const int bottom = std::min(height_ - 1, static_cast<int>(std::ceil(maxY)));
+    if (left > right || top > bottom) continue;
+    inkLeft_ = std::min(inkLeft_, left), inkRight_ = std::max(inkRight_, right + 1);
+    inkTop_ = std::min(inkTop_, top), inkBottom_ = std::max(inkBottom_, bottom + 1);
     const float du1 = q[1].u - q[0].u, dv1 = q[1].v - q[0].v, du2 = q[2].u - q[0].u, dv2 = q[2].v - q[0].v;
     const float opacity = q[0].a / 255.0f;
+    // The quad's own coordinates (a along the top edge, b down the side) step evenly across a row.
+    const float inv = 1.0f / det;
+    const float stepA = e2y * inv, stepB = -e1y * inv;
     for (int py = top; py <= bottom; ++py) {
-      float* row = &coverage_[static_cast<std::size_t>(py) * width_];
+      float* row = &coverage[static_cast<std::size_t>(py) * width_];
       const float cy = static_cast<float>(py) + 0.5f - y0;
-      for (int px = left; px <= right; ++px) {
-        const float cx = static_cast<float>(px) + 0.5f - x0;
-        const float a = (cx * e2y - cy * e2x) / det, b = (e1x * cy - e1y * cx) / det;
+      const float cx0 = static_cast<float>(left) + 0.5f - x0;
+      float a = (cx0 * e2y - cy * e2x) * inv, b = (e1x * cy - e1y * cx0) * inv;
+      for (int px = left; px <= right; ++px, a += stepA, b += stepB) {
         if (a < 0.0f || a >= 1.0f || b < 0.0f || b >= 1.0f) continue;
         const float u = q[0].u + a * du1 + b * du2, v = q[0].v + a * dv1 + b * dv2;
         const int tx = std::clamp(static_cast<int>(u * static_cast<float>(pw)), 0, pw - 1);
@@ -151,11 +169,48 @@ void ArmatureGlow::drawSilhouette(const std::vector<Vertex>& vertices, const std
 }
 
 void ArmatureGlow::blur() {
-  const int radius = boxRadius(blur_, density_);
+  // Only the figure's box and the halo's reach are worked on: the rest of the picture stays clear.
+  const int radius = boxRadius(blur_, density_), spread = 3 * radius + 1;
+  const int x0 = std::max(0, inkLeft_ - spread), x1 = std::min(width_, inkRight_ + spread);
+  const int y0 = std::max(0, inkTop_ - spread), y1 = std::min(height_, inkBottom_ + spread);
+  if (x0 >= x1 || y0 >= y1) return;
+  const float norm = 1.0f / static_cast<float>(2 * radius + 1);
+  Planes& p = planes(width_, height_);
+  const auto at = [this](std::vector<float>& plane, int x, int y) {
+    return &plane[static_cast<std::size_t>(y) * width_ + x];
+  };
   for (int pass = 0; pass < 3; ++pass) {
-    for (int y = 0; y < height_; ++y)
-      boxLine(&coverage_[static_cast<std::size_t>(y) * width_], width_, 1, radius, line_.data());
-    for (int x = 0; x < width_; ++x) boxLine(&coverage_[static_cast<std::size_t>(x)], height_, width_, radius, line_.data());
+    // Along the rows, coverage into the scratch plane: a running sum over 2 r + 1 pixels.
+    for (int y = y0; y < y1; ++y) {
+      const float* in = at(p.coverage, 0, y);
+      float* out = at(p.scratch, 0, y);
+      float sum = 0.0f;
+      for (int k = x0; k <= x0 + radius && k < x1; ++k) sum += in[k];
+      for (int x = x0; x < x1; ++x) {
+        out[x] = sum * norm;
+        if (x + radius + 1 < x1) sum += in[x + radius + 1];
+        if (x - radius >= x0) sum -= in[x - radius];
+      }
+    }
+    // Down the columns, back into coverage, a row at a time so that the inner loop runs along memory.
+    float* sums = p.sums.data();
+    std::fill(sums + x0, sums + x1, 0.0f);
+    for (int k = y0; k <= y0 + radius && k < y1; ++k) {
+      const float* in = at(p.scratch, 0, k);
+      for (int x = x0; x < x1; ++x) sums[x] += in[x];
+    }
+    for (int y = y0; y < y1; ++y) {
+      float* out = at(p.coverage, 0, y);
+      for (int x = x0; x < x1; ++x) out[x] = std::max(0.0f, sums[x] * norm);
+      if (y + radius + 1 < y1) {
+        const float* in = at(p.scratch, 0, y + radius + 1);
+        for (int x = x0; x < x1; ++x) sums[x] += in[x];
+      }
+      if (y - radius >= y0) {
+        const float* in = at(p.scratch, 0, y - radius);
+        for (int x = x0; x < x1; ++x) sums[x] -= in[x];
+      }
+    }
   }
 }
 
@@ -163,7 +218,9 @@ void ArmatureGlow::tint() {
   const auto r = static_cast<std::uint8_t>(color_ >> 16), g = static_cast<std::uint8_t>(color_ >> 8),
              b = static_cast<std::uint8_t>(color_);
   std::uint8_t* out = pixels_->rgba.data();
-  for (float cover : coverage_) {
+  const float* coverage = planes(width_, height_).coverage.data();
+  for (std::size_t i = 0, n = static_cast<std::size_t>(width_) * height_; i < n; ++i) {
+    const float cover = coverage[i];
     out[0] = r;
     out[1] = g;
     out[2] = b;

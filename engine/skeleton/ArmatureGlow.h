@@ -14,11 +14,12 @@ class RootTexture;
 class Texture;
 
 // A soft glow around an armature's figure, drawn behind it as one textured quad. The figure's
-// silhouette is drawn on the CPU from the alpha of its atlas pages into a kept coverage buffer at
-// half the art's resolution, blurred by three box passes on each axis (close to a Gaussian), tinted,
+// silhouette is drawn on the CPU from the alpha of its atlas pages into a coverage plane at nearly
+// the screen's resolution, blurred by three box passes on each axis (close to a Gaussian), tinted,
 // and written into a texture that the back end updates in place. It is drawn again only when the
-// pose changes; the buffers are sized once with a margin for the limbs' reach, so a glow shown from
-// frame to frame allocates nothing (a pose that leaves the margin grows them once).
+// pose changes; the picture is sized once with a margin for the limbs' reach and the planes are shared
+// by every glow, so a glow shown from frame to frame allocates nothing (a pose that leaves the margin
+// grows the picture once).
 class ArmatureGlow {
 public:
   // `color` 0xRRGGBB; `blur` how far the halo reaches beyond the figure, in the display's points;
@@ -59,8 +60,7 @@ private:
   Rectangle area_;       // the picture's place in the display's space
   double density_ = 0;   // picture pixels per display point
   int width_ = 0, height_ = 0;
-  std::vector<float> coverage_;  // width_ x height_, 0..1
-  std::vector<float> line_;      // one row or column of the blur
+  int inkLeft_ = 0, inkTop_ = 0, inkRight_ = 0, inkBottom_ = 0;  // the silhouette's box, in pixels
   std::shared_ptr<Bitmap> pixels_;
   std::shared_ptr<RootTexture> texture_;
   bool drawn_ = false;  // the picture holds a figure

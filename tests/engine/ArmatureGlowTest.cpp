@@ -23,7 +23,7 @@ using rendertest::softRise;
 namespace {
 
 // A figure of two parts: a 20 x 20 point body and an arm of 20 x 4 points to its right, from a
-// 2x atlas (the glow is drawn at one pixel a point); the rig stands at (40, 30).
+// 2x atlas; the rig stands at (40, 30).
 const char* const FIGURE = R"(<skeleton name="Test" version="1">
   <textures>
     <texture name="body" pivotX="10" pivotY="10"/>
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(ArmatureGlowTest, AShownGlowIsASoftHaloOfTheFigureInItsColour) {
   ArmatureDisplay& display = *armature->display();
-  display.makeGlow(YELLOW, 6, 2);
+  display.makeGlow(YELLOW, 9, 2);
   EXPECT_FALSE(display.glowShown()) << "made hidden";
   const Bitmap plain = draw();
   display.showGlow(true);
@@ -97,13 +97,13 @@ TEST_F(ArmatureGlowTest, AShownGlowIsASoftHaloOfTheFigureInItsColour) {
   // The figure itself is unchanged: the glow lies behind it.
   EXPECT_EQ(glowing.pixel(40, 30), plain.pixel(40, 30));
   EXPECT_EQ(glowing.pixel(60, 30), plain.pixel(60, 30));
-  // Outside it, yellow rises softly towards each edge: the body's left (x 30) and top (y 20), the
-  // arm's tip (x 70) read from beyond it.
-  EXPECT_TRUE(softRise(rowFromLeft(glowing, 30, 18, 29)));
-  EXPECT_TRUE(softRise(columnFromTop(glowing, 40, 8, 19)));
-  std::vector<double> beyondTip;
-  for (int x = 82; x >= 70; --x) beyondTip.push_back(glowAlpha(glowing, x, 30));
-  EXPECT_TRUE(softRise(beyondTip));
+  // Outside it, yellow rises softly towards each edge: the body's left (x 30), top (y 20) and bottom
+  // (y 40, read from below).
+  EXPECT_TRUE(softRise(rowFromLeft(glowing, 30, 14, 29)));
+  EXPECT_TRUE(softRise(columnFromTop(glowing, 40, 4, 19)));
+  std::vector<double> fromBelow;
+  for (int y = 56; y >= 40; --y) fromBelow.push_back(glowAlpha(glowing, 40, y));
+  EXPECT_TRUE(softRise(fromBelow));
   // Yellow: red and green alike, no blue; full strength at the edge, nothing far off.
   const std::uint32_t edge = glowing.pixel(29, 30);
   EXPECT_EQ(edge >> 24, (edge >> 16) & 0xFF);
@@ -117,7 +117,7 @@ TEST_F(ArmatureGlowTest, AShownGlowIsASoftHaloOfTheFigureInItsColour) {
 
 TEST_F(ArmatureGlowTest, ThePictureIsDrawnAgainOnlyWhenThePoseOrTheStyleChanges) {
   ArmatureDisplay& display = *armature->display();
-  display.makeGlow(YELLOW, 6, 2);
+  display.makeGlow(YELLOW, 9, 2);
   display.showGlow(true);
   const ArmatureGlow& glow = *display.glow();
   const Bitmap* picture = glow.picture();
@@ -133,7 +133,7 @@ TEST_F(ArmatureGlowTest, ThePictureIsDrawnAgainOnlyWhenThePoseOrTheStyleChanges)
   EXPECT_EQ(glow.picture(), picture) << "the same buffers";
   // The arm turned down: its glow follows it below where it lay.
   EXPECT_GT(glowAlpha(turned, 64, 42), 0.2);
-  display.makeGlow(0xAA0000, 6, 2);
+  display.makeGlow(0xAA0000, 9, 2);
   const Bitmap red = draw();
   EXPECT_EQ(glow.redraws(), made + 2);
   EXPECT_EQ((red.pixel(29, 30) >> 8) & 0xFF, 0u) << "no green in the enemy's red";
@@ -142,7 +142,7 @@ TEST_F(ArmatureGlowTest, ThePictureIsDrawnAgainOnlyWhenThePoseOrTheStyleChanges)
 
 TEST_F(ArmatureGlowTest, AnArmThatSwingsBeyondTheMarginGrowsThePictureOnce) {
   ArmatureDisplay& display = *armature->display();
-  display.makeGlow(YELLOW, 6, 2);
+  display.makeGlow(YELLOW, 9, 2);
   display.showGlow(true);
   const Rectangle before = display.glow()->area();
   armature->bone("Arm")->setNodeX(40);
@@ -175,12 +175,12 @@ TEST(ArmatureGlowSdl, TheSoftwareRendererShowsTheSameSoftHalo) {
       EXPECT_TRUE(sdl.readPixels(out));
       return out;
     };
-    armature->display()->makeGlow(YELLOW, 6, 2);
+    armature->display()->makeGlow(YELLOW, 9, 2);
     armature->display()->showGlow(true);
     const std::size_t textures = sdl.textureCount();
     const Bitmap first = draw();
-    EXPECT_TRUE(softRise(rowFromLeft(first, 30, 18, 29)));
-    EXPECT_TRUE(softRise(columnFromTop(first, 40, 8, 19)));
+    EXPECT_TRUE(softRise(rowFromLeft(first, 30, 14, 29)));
+    EXPECT_TRUE(softRise(columnFromTop(first, 40, 4, 19)));
     armature->bone("Arm")->setNodeRotation(0.5);
     armature->updatePose();
     const Bitmap turned = draw();

@@ -7,7 +7,8 @@
 // standing on the hero's turn. `selected`: the hero keeps its selection (and glow) or is deselected;
 // `aiming`: the hero's aiming bone turns a little every frame, so that the pose (and the glow) changes
 // at every frame. Each iteration is one whole frame, drawn and presented; `allocs` counts the main
-// thread's operator new per frame, `glowRedraws` the share of frames that drew the glow's picture again.
+// thread's operator new per frame (QUORRIN_ALLOC_TRACE=1 prints where each comes from), `glowRedraws`
+// the share of frames that drew the glow's picture again.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -50,15 +51,18 @@ void BM_SelectionFrame(benchmark::State& state) {
   unit.allowRotation = aiming;
   const engine::ArmatureGlow* glow = unit.armature->display()->glow();
   const std::uint64_t redrawsBefore = glow ? glow->redraws() : 0;
+  const bool trace = std::getenv("QUORRIN_ALLOC_TRACE") != nullptr;
   std::uint64_t allocs = 0, frames = 0, drawnBefore = h.engine->framesDrawn();
   for (auto _ : state) {
     if (aiming) unit.movingPartRotation = 0.4 * std::sin(static_cast<double>(frames) * 0.05) - 0.4;
     // A frame that nothing changed in is skipped: the idle animations keep every frame drawn.
     h.engine->requestRedraw();
     const std::uint64_t before = benchalloc::count;
+    benchalloc::traceSites = trace;
     const auto t0 = std::chrono::steady_clock::now();
     h.frames(1);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    benchalloc::traceSites = false;
     allocs += benchalloc::count - before;
     ++frames;
   }

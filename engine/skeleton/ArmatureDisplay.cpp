@@ -62,6 +62,14 @@ void ArmatureDisplay::makeGlow(std::uint32_t color, double blur, double strength
   else
     glow_ = std::make_unique<ArmatureGlow>(color, blur, strength);
   glow_->update(vertices_, textures_);
+  if (glowShown_) markChanged();
+}
+
+void ArmatureDisplay::showGlow(bool shown) {
+  shown = shown && glow_;
+  // Nothing else may change in the frame that shows or hides it: the frame must still be drawn.
+  if (shown != glowShown_) markChanged();
+  glowShown_ = shown;
 }
 
 void ArmatureDisplay::render(Painter& painter) {

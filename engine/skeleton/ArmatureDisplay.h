@@ -27,7 +27,7 @@ public:
   // A soft glow behind the figure (see ArmatureGlow), made or restyled here and hidden until shown.
   // Making it draws its first picture, so that showing it later costs no allocation.
   void makeGlow(std::uint32_t color, double blur, double strength);
-  void showGlow(bool shown) { glowShown_ = shown && glow_; }
+  void showGlow(bool shown);
   bool glowShown() const { return glowShown_; }
   const ArmatureGlow* glow() const { return glow_.get(); }
 

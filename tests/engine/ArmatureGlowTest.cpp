@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "engine/display/DisplayObject.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RootTexture.h"
@@ -76,12 +77,7 @@ protected:
     armature = buildFigure(factory, *backend);
     ASSERT_TRUE(armature);
   }
-  Bitmap draw() {
-    painter->beginFrame(0x000000);
-    armature->display()->renderWithState(*painter);
-    painter->endFrame();
-    return frame();
-  }
+  Bitmap draw() { return drawAlone(*armature->display()); }
 
   SkeletonFactory factory;
   std::shared_ptr<Armature> armature;
@@ -92,7 +88,10 @@ TEST_F(ArmatureGlowTest, AShownGlowIsASoftHaloOfTheFigureInItsColour) {
   display.makeGlow(YELLOW, 9, 2);
   EXPECT_FALSE(display.glowShown()) << "made hidden";
   const Bitmap plain = draw();
+  // A still screen is not drawn again unless something changed: showing the glow is a change.
+  const std::uint64_t changes = DisplayObject::changeCount();
   display.showGlow(true);
+  EXPECT_GT(DisplayObject::changeCount(), changes);
   const Bitmap glowing = draw();
   // The figure itself is unchanged: the glow lies behind it.
   EXPECT_EQ(glowing.pixel(40, 30), plain.pixel(40, 30));
@@ -111,7 +110,11 @@ TEST_F(ArmatureGlowTest, AShownGlowIsASoftHaloOfTheFigureInItsColour) {
   EXPECT_GT(glowAlpha(glowing, 29, 30), 0.8);
   EXPECT_EQ(glowing.pixel(10, 30), 0x000000FFu);
   EXPECT_EQ(glowing.pixel(40, 5), 0x000000FFu);
+  const std::uint64_t shown = DisplayObject::changeCount();
+  display.showGlow(true);
+  EXPECT_EQ(DisplayObject::changeCount(), shown) << "already shown";
   display.showGlow(false);
+  EXPECT_GT(DisplayObject::changeCount(), shown);
   EXPECT_EQ(draw(), plain);
 }
 

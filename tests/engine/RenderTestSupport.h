@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/DisplayObject.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/Painter.h"
@@ -87,6 +88,13 @@ protected:
     engine::Bitmap out;
     EXPECT_TRUE(backend->readPixels(out));
     return out;
+  }
+  // One frame of `object` alone over black, read back.
+  engine::Bitmap drawAlone(engine::DisplayObject& object) {
+    painter->beginFrame(0x000000);
+    object.renderWithState(*painter);
+    painter->endFrame();
+    return frame();
   }
 
   std::unique_ptr<engine::HeadlessBackend> backend;

@@ -70,6 +70,11 @@ void ArmatureDisplay::showGlow(bool shown) {
   // Nothing else may change in the frame that shows or hides it: the frame must still be drawn.
   if (shown != glowShown_) markChanged();
   glowShown_ = shown;
+  if (!glow_) return;
+  if (shown)
+    glow_->show();
+  else
+    glow_->hide();
 }
 
 void ArmatureDisplay::render(Painter& painter) {

@@ -38,9 +38,77 @@ Planes& planes(int width, int height) {
 
 }  // namespace
 
-ArmatureGlow::ArmatureGlow(std::uint32_t color, double blur, double strength) { setStyle(color, blur, strength); }
+// The pictures of the glows on show, shared by every glow: few glow at once (the selected unit), so a
+// handful of pictures as large as the largest glow serve them all, whatever the number of figures.
+// Kept alive by the glows, and gone with the last of them.
+class ArmatureGlow::Pictures {
+public:
+  static std::shared_ptr<Pictures> shared() {
+    static std::weak_ptr<Pictures> current;
+    std::shared_ptr<Pictures> p = current.lock();
+    if (!p) current = p = std::make_shared<Pictures>();
+    return p;
+  }
 
-ArmatureGlow::~ArmatureGlow() = default;
+  // A free picture of at least `width` x `height` pixels; made (or one too small made again) only when
+  // there is none.
+  Picture* acquire(int width, int height) {
+    largestWidth_ = std::max(largestWidth_, width);
+    largestHeight_ = std::max(largestHeight_, height);
+    Picture* small = nullptr;
+    for (const auto& p : pictures_) {
+      if (p->inUse) continue;
+      if (p->pixels->width >= width && p->pixels->height >= height) {
+        p->inUse = true;
+        return p.get();
+      }
+      small = p.get();
+    }
+    if (!small) small = pictures_.emplace_back(std::make_unique<Picture>()).get();
+    // As large as any asked for yet, so that the pictures soon stop growing.
+    small->pixels = std::make_shared<Bitmap>(largestWidth_, largestHeight_);
+    small->texture = std::make_shared<RootTexture>(small->pixels, 1.0, RenderBackend::current());
+    small->inUse = true;
+    return small;
+  }
+  void release(Picture* picture) { picture->inUse = false; }
+
+private:
+  std::vector<std::unique_ptr<Picture>> pictures_;
+  int largestWidth_ = 0, largestHeight_ = 0;
+};
+
+ArmatureGlow::ArmatureGlow(std::uint32_t color, double blur, double strength) : pictures_(Pictures::shared()) {
+  setStyle(color, blur, strength);
+}
+
+ArmatureGlow::~ArmatureGlow() { dropPicture(); }
+
+void ArmatureGlow::show() {
+  shown_ = true;
+  takePicture();
+}
+
+void ArmatureGlow::hide() {
+  shown_ = false;
+  dropPicture();
+}
+
+void ArmatureGlow::takePicture() {
+  if (picture_ || width_ <= 0) return;
+  picture_ = pictures_->acquire(width_, height_);
+  // The picture may hold another glow: drawn again before it is shown.
+  redrawNeeded_ = true;
+}
+
+void ArmatureGlow::dropPicture() {
+  if (!picture_) return;
+  pictures_->release(picture_);
+  picture_ = nullptr;
+  drawn_ = false;
+}
+
+const Bitmap* ArmatureGlow::picture() const { return picture_ ? picture_->pixels.get() : nullptr; }
 
 void ArmatureGlow::setStyle(std::uint32_t color, double blur, double strength) {
   color_ = color & 0xFFFFFF;
@@ -62,7 +130,7 @@ bool ArmatureGlow::samePose(const std::vector<Vertex>& vertices, const std::vect
 }
 
 void ArmatureGlow::update(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures) {
-  if (!styleChanged_ && samePose(vertices, textures)) return;
+  if (!styleChanged_ && !redrawNeeded_ && samePose(vertices, textures)) return;
   styleChanged_ = false;
   poseVertices_ = vertices;
   poseTextures_ = textures;
@@ -85,14 +153,20 @@ void ArmatureGlow::update(const std::vector<Vertex>& vertices, const std::vector
   const Rectangle figure{l, t, r - l, b - t};
   if (density_ > 0) density = density_;
   const double reach = (3 * boxRadius(blur_, density) + 1) / density;
-  const bool fits = texture_ && figure.x - reach >= area_.x && figure.y - reach >= area_.y &&
+  const bool fits = width_ > 0 && figure.x - reach >= area_.x && figure.y - reach >= area_.y &&
                     figure.x + figure.width + reach <= area_.x + area_.width &&
                     figure.y + figure.height + reach <= area_.y + area_.height;
   if (!fits && !fit(figure, density)) return;
+  // Hidden, the glow only knows its size: it has no picture to draw into.
+  if (!shown_) return;
+  if (picture_ && (picture_->pixels->width < width_ || picture_->pixels->height < height_)) dropPicture();
+  takePicture();
+  if (!picture_) return;
+  redrawNeeded_ = false;
   drawSilhouette(vertices, textures);
   blur();
   tint();
-  texture_->pixelsChanged();
+  picture_->texture->pixelsChanged();
   drawn_ = true;
   ++redraws_;
 }
@@ -109,8 +183,6 @@ bool ArmatureGlow::fit(const Rectangle& figure, double density) {
   height_ = h;
   area_ = {figure.x - margin, figure.y - margin, w / density, h / density};
   planes(w, h);
-  pixels_ = std::make_shared<Bitmap>(w, h);
-  texture_ = std::make_shared<RootTexture>(pixels_, density, RenderBackend::current());
   return true;
 }
 
@@ -217,20 +289,26 @@ void ArmatureGlow::blur() {
 void ArmatureGlow::tint() {
   const auto r = static_cast<std::uint8_t>(color_ >> 16), g = static_cast<std::uint8_t>(color_ >> 8),
              b = static_cast<std::uint8_t>(color_);
-  std::uint8_t* out = pixels_->rgba.data();
+  Bitmap& out = *picture_->pixels;
   const float* coverage = planes(width_, height_).coverage.data();
-  for (std::size_t i = 0, n = static_cast<std::size_t>(width_) * height_; i < n; ++i) {
-    const float cover = coverage[i];
-    out[0] = r;
-    out[1] = g;
-    out[2] = b;
-    out[3] = static_cast<std::uint8_t>(std::min(1.0f, cover * static_cast<float>(strength_)) * 255.0f + 0.5f);
-    out += 4;
+  // One clear pixel beyond the glow's own part of a shared picture, so that filtering at the quad's
+  // edge does not reach whatever lies past it.
+  const int rows = std::min(out.height, height_ + 1), columns = std::min(out.width, width_ + 1);
+  for (int y = 0; y < rows; ++y) {
+    std::uint8_t* px = &out.rgba[static_cast<std::size_t>(y) * out.width * 4];
+    const float* cover = &coverage[static_cast<std::size_t>(y) * width_];
+    for (int x = 0; x < columns; ++x, px += 4) {
+      const float c = x < width_ && y < height_ ? cover[x] : 0.0f;
+      px[0] = r;
+      px[1] = g;
+      px[2] = b;
+      px[3] = static_cast<std::uint8_t>(std::min(1.0f, c * static_cast<float>(strength_)) * 255.0f + 0.5f);
+    }
   }
 }
 
 void ArmatureGlow::render(Painter& painter) const {
-  if (!drawn_ || !texture_) return;
+  if (!drawn_ || !picture_) return;
   const auto l = static_cast<float>(area_.x), t = static_cast<float>(area_.y);
   const auto r = static_cast<float>(area_.x + area_.width), b = static_cast<float>(area_.y + area_.height);
   Vertex quad[4];
@@ -238,8 +316,12 @@ void ArmatureGlow::render(Painter& painter) const {
   quad[1].x = r, quad[1].y = t;
   quad[2].x = l, quad[2].y = b;
   quad[3].x = r, quad[3].y = b;
-  texture_->setQuadUVs(quad);
-  painter.drawQuad(texture_.get(), quad, true);
+  // The glow's own part of the picture, from its top-left corner.
+  const auto u = static_cast<float>(width_) / static_cast<float>(picture_->pixels->width);
+  const auto v = static_cast<float>(height_) / static_cast<float>(picture_->pixels->height);
+  quad[1].u = quad[3].u = u;
+  quad[2].v = quad[3].v = v;
+  painter.drawQuad(picture_->texture.get(), quad, true);
 }
 
 }  // namespace engine

@@ -17,9 +17,9 @@ class Texture;
 // silhouette is drawn on the CPU from the alpha of its atlas pages into a coverage plane at nearly
 // the screen's resolution, blurred by three box passes on each axis (close to a Gaussian), tinted,
 // and written into a texture that the back end updates in place. It is drawn again only when the
-// pose changes; the picture is sized once with a margin for the limbs' reach and the planes are shared
-// by every glow, so a glow shown from frame to frame allocates nothing (a pose that leaves the margin
-// grows the picture once).
+// pose changes. The glow is sized once with a margin for the limbs' reach; its planes and, while it is
+// shown, its picture are shared with every other glow, so a glow shown from frame to frame allocates
+// nothing, and many figures cost the pictures of the few that glow at once.
 class ArmatureGlow {
 public:
   // `color` 0xRRGGBB; `blur` how far the halo reaches beyond the figure, in the display's points;
@@ -34,9 +34,16 @@ public:
   // bottom-right) and the slots' textures (null hides one), as the display holds them.
   void update(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures);
   void render(Painter& painter) const;
+  // A shown glow holds one of the shared pictures (and draws itself again into it); a hidden one
+  // keeps only its size.
+  void show();
+  void hide();
 
-  // The picture and where it lies in the display's space (for tests).
-  const Bitmap* picture() const { return pixels_.get(); }
+  // The picture while shown (its top-left width x height pixels are this glow's) and where the glow
+  // lies in the display's space (for tests).
+  const Bitmap* picture() const;
+  int width() const { return width_; }
+  int height() const { return height_; }
   const Rectangle& area() const { return area_; }
   // Times the picture was drawn again.
   std::uint64_t redraws() const { return redraws_; }
@@ -45,6 +52,8 @@ private:
   bool samePose(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures) const;
   // Sizes the buffers for a figure inside `bounds` (display space); false when it cannot.
   bool fit(const Rectangle& bounds, double density);
+  void takePicture();
+  void dropPicture();
   void drawSilhouette(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures);
   void blur();
   void tint();
@@ -61,9 +70,17 @@ private:
   double density_ = 0;   // picture pixels per display point
   int width_ = 0, height_ = 0;
   int inkLeft_ = 0, inkTop_ = 0, inkRight_ = 0, inkBottom_ = 0;  // the silhouette's box, in pixels
-  std::shared_ptr<Bitmap> pixels_;
-  std::shared_ptr<RootTexture> texture_;
-  bool drawn_ = false;  // the picture holds a figure
+  struct Picture {
+    std::shared_ptr<Bitmap> pixels;
+    std::shared_ptr<RootTexture> texture;
+    bool inUse = false;
+  };
+  class Pictures;
+  std::shared_ptr<Pictures> pictures_;
+  Picture* picture_ = nullptr;
+  bool shown_ = false;
+  bool redrawNeeded_ = false;
+  bool drawn_ = false;  // the picture holds this glow's figure
 };
 
 }  // namespace engine

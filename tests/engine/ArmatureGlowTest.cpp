@@ -125,6 +125,7 @@ TEST_F(ArmatureGlowTest, ThePictureIsDrawnAgainOnlyWhenThePoseOrTheStyleChanges)
   const ArmatureGlow& glow = *display.glow();
   const Bitmap* picture = glow.picture();
   ASSERT_NE(picture, nullptr);
+  draw();
   const std::uint64_t made = glow.redraws();
   draw();
   draw();
@@ -139,8 +140,37 @@ TEST_F(ArmatureGlowTest, ThePictureIsDrawnAgainOnlyWhenThePoseOrTheStyleChanges)
   display.makeGlow(0xAA0000, 9, 2);
   const Bitmap red = draw();
   EXPECT_EQ(glow.redraws(), made + 2);
-  EXPECT_EQ((red.pixel(29, 30) >> 8) & 0xFF, 0u) << "no green in the enemy's red";
+  EXPECT_EQ((red.pixel(29, 30) >> 16) & 0xFF, 0u) << "no green in the enemy's red";
   EXPECT_GT(red.pixel(29, 30) >> 24, 0x60u);
+}
+
+// Only the figures that glow at once hold a picture: the next one shown takes the picture the last
+// one left, drawn again with its own figure.
+TEST_F(ArmatureGlowTest, FiguresShownInTurnShareOnePicture) {
+  auto second = factory.buildArmature("Figure");
+  ASSERT_TRUE(second);
+  ArmatureDisplay& first = *armature->display();
+  ArmatureDisplay& other = *second->display();
+  first.makeGlow(YELLOW, 9, 2);
+  other.makeGlow(0xAA0000, 9, 2);
+  EXPECT_EQ(first.glow()->picture(), nullptr) << "hidden: no picture";
+  first.showGlow(true);
+  const Bitmap* picture = first.glow()->picture();
+  ASSERT_NE(picture, nullptr);
+  draw();
+  other.showGlow(true);
+  EXPECT_NE(other.glow()->picture(), picture) << "two shown at once have one each";
+  other.showGlow(false);
+  first.showGlow(false);
+  other.showGlow(true);
+  EXPECT_EQ(other.glow()->picture(), picture);
+  const Bitmap red = drawAlone(other);
+  EXPECT_EQ((red.pixel(29, 30) >> 16) & 0xFF, 0u) << "its own red, not the yellow left in the picture";
+  EXPECT_GT(red.pixel(29, 30) >> 24, 0x60u);
+  other.showGlow(false);
+  first.showGlow(true);
+  const Bitmap yellow = draw();
+  EXPECT_GT((yellow.pixel(29, 30) >> 16) & 0xFF, 0x60u) << "drawn again in its own colour";
 }
 
 TEST_F(ArmatureGlowTest, AnArmThatSwingsBeyondTheMarginGrowsThePictureOnce) {

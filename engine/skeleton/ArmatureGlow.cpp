@@ -131,6 +131,7 @@ bool ArmatureGlow::samePose(const std::vector<Vertex>& vertices, const std::vect
 
 void ArmatureGlow::update(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures) {
   if (!styleChanged_ && !redrawNeeded_ && samePose(vertices, textures)) return;
+  const bool recolour = styleChanged_;
   styleChanged_ = false;
   poseVertices_ = vertices;
   poseTextures_ = textures;
@@ -162,10 +163,13 @@ void ArmatureGlow::update(const std::vector<Vertex>& vertices, const std::vector
   if (picture_ && (picture_->pixels->width < width_ || picture_->pixels->height < height_)) dropPicture();
   takePicture();
   if (!picture_) return;
+  // A picture just taken, or a new colour: every pixel of it; otherwise only where the halo was or is.
+  const bool whole = redrawNeeded_ || recolour;
   redrawNeeded_ = false;
+  const Box before = haloBox_;
   drawSilhouette(vertices, textures);
   blur();
-  tint();
+  tint(whole ? Box{0, 0, width_ + 1, height_ + 1} : before.unite(haloBox_), whole);
   picture_->texture->pixelsChanged();
   drawn_ = true;
   ++redraws_;
@@ -178,6 +182,8 @@ bool ArmatureGlow::fit(const Rectangle& figure, double density) {
   const int h = static_cast<int>(std::ceil((figure.height + 2 * margin) * density));
   constexpr int LARGEST = 2048;
   if (w <= 0 || h <= 0 || w > LARGEST || h > LARGEST) return false;
+  // The picture's layout changed: every pixel of it is written again.
+  redrawNeeded_ = true;
   density_ = density;
   width_ = w;
   height_ = h;
@@ -245,6 +251,7 @@ void ArmatureGlow::blur() {
   const int radius = boxRadius(blur_, density_), spread = 3 * radius + 1;
   const int x0 = std::max(0, inkLeft_ - spread), x1 = std::min(width_, inkRight_ + spread);
   const int y0 = std::max(0, inkTop_ - spread), y1 = std::min(height_, inkBottom_ + spread);
+  haloBox_ = {x0, y0, x1, y1};
   if (x0 >= x1 || y0 >= y1) return;
   const float norm = 1.0f / static_cast<float>(2 * radius + 1);
   Planes& p = planes(width_, height_);
@@ -286,23 +293,22 @@ void ArmatureGlow::blur() {
   }
 }
 
-void ArmatureGlow::tint() {
+void ArmatureGlow::tint(Box box, bool colour) {
   const auto r = static_cast<std::uint8_t>(color_ >> 16), g = static_cast<std::uint8_t>(color_ >> 8),
              b = static_cast<std::uint8_t>(color_);
   Bitmap& out = *picture_->pixels;
   const float* coverage = planes(width_, height_).coverage.data();
   // One clear pixel beyond the glow's own part of a shared picture, so that filtering at the quad's
   // edge does not reach whatever lies past it.
-  const int rows = std::min(out.height, height_ + 1), columns = std::min(out.width, width_ + 1);
-  for (int y = 0; y < rows; ++y) {
-    std::uint8_t* px = &out.rgba[static_cast<std::size_t>(y) * out.width * 4];
+  const int x1 = std::min({box.x1, out.width, width_ + 1}), y1 = std::min({box.y1, out.height, height_ + 1});
+  const float strength = static_cast<float>(strength_);
+  for (int y = std::max(0, box.y0); y < y1; ++y) {
+    std::uint8_t* px = &out.rgba[(static_cast<std::size_t>(y) * out.width + std::max(0, box.x0)) * 4];
     const float* cover = &coverage[static_cast<std::size_t>(y) * width_];
-    for (int x = 0; x < columns; ++x, px += 4) {
+    for (int x = std::max(0, box.x0); x < x1; ++x, px += 4) {
       const float c = x < width_ && y < height_ ? cover[x] : 0.0f;
-      px[0] = r;
-      px[1] = g;
-      px[2] = b;
-      px[3] = static_cast<std::uint8_t>(std::min(1.0f, c * static_cast<float>(strength_)) * 255.0f + 0.5f);
+      if (colour) px[0] = r, px[1] = g, px[2] = b;
+      px[3] = static_cast<std::uint8_t>(std::min(1.0f, c * strength) * 255.0f + 0.5f);
     }
   }
 }

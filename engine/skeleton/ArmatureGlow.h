@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,7 +57,17 @@ private:
   void dropPicture();
   void drawSilhouette(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures);
   void blur();
-  void tint();
+  // Pixel boxes, right and bottom edges excluded.
+  struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Box unite(const Box& o) const {
+      if (x0 >= x1 || y0 >= y1) return o;
+      if (o.x0 >= o.x1 || o.y0 >= o.y1) return *this;
+      return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+  };
+  // Writes the coverage into the picture inside `box`, with the colour too when asked.
+  void tint(Box box, bool colour);
 
   std::uint32_t color_;
   double blur_, strength_;
@@ -70,6 +81,7 @@ private:
   double density_ = 0;   // picture pixels per display point
   int width_ = 0, height_ = 0;
   int inkLeft_ = 0, inkTop_ = 0, inkRight_ = 0, inkBottom_ = 0;  // the silhouette's box, in pixels
+  Box haloBox_;  // where the last blur worked: outside it the picture is clear
   struct Picture {
     std::shared_ptr<Bitmap> pixels;
     std::shared_ptr<RootTexture> texture;

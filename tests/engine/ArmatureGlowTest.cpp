@@ -128,15 +128,17 @@ TEST_F(ArmatureGlowTest, ThePictureIsDrawnAgainOnlyWhenThePoseOrTheStyleChanges)
   draw();
   const std::uint64_t made = glow.redraws();
   draw();
-  draw();
+  const Bitmap still = draw();
   EXPECT_EQ(glow.redraws(), made) << "a still figure keeps its glow";
   armature->bone("Arm")->setNodeRotation(0.5);
   armature->updatePose();
   const Bitmap turned = draw();
   EXPECT_EQ(glow.redraws(), made + 1);
   EXPECT_EQ(glow.picture(), picture) << "the same buffers";
-  // The arm turned down: its glow follows it below where it lay.
+  // The arm turned down: its glow follows it below where it lay, and leaves where it was.
   EXPECT_GT(glowAlpha(turned, 64, 42), 0.2);
+  EXPECT_GT(glowAlpha(still, 66, 26), 0.3);
+  EXPECT_LT(glowAlpha(turned, 66, 26), 0.05);
   display.makeGlow(0xAA0000, 9, 2);
   const Bitmap red = draw();
   EXPECT_EQ(glow.redraws(), made + 2);

@@ -25,7 +25,8 @@ public:
   void render(Painter& painter) override;
 
   // A soft glow behind the figure (see ArmatureGlow), made or restyled here and hidden until shown.
-  // Making it draws its first picture, so that showing it later costs no allocation.
+  // Making it sizes it for the pose of the moment; showing it takes one of the pictures shared by
+  // every glow (made only when none is free and large enough).
   void makeGlow(std::uint32_t color, double blur, double strength);
   void showGlow(bool shown);
   bool glowShown() const { return glowShown_; }

@@ -18,9 +18,9 @@ class Texture;
 // silhouette is drawn on the CPU from the alpha of its atlas pages into a coverage plane at nearly
 // the screen's resolution, blurred by three box passes on each axis (close to a Gaussian), tinted,
 // and written into a texture that the back end updates in place. It is drawn again only when the
-// pose changes. The glow is sized once with a margin for the limbs' reach; its planes and, while it is
-// shown, its picture are shared with every other glow, so a glow shown from frame to frame allocates
-// nothing, and many figures cost the pictures of the few that glow at once.
+// pose moves by half a pixel of it. The glow is sized once with a margin for the limbs' reach; its
+// planes and, while it is shown, its picture are shared with every other glow, so a glow shown from
+// frame to frame allocates nothing, and many figures cost the pictures of the few that glow at once.
 class ArmatureGlow {
 public:
   // `color` 0xRRGGBB; `blur` how far the halo reaches beyond the figure, in the display's points;
@@ -51,7 +51,7 @@ public:
 
 private:
   bool samePose(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures) const;
-  // Sizes the buffers for a figure inside `bounds` (display space); false when it cannot.
+  // Sizes the glow for a figure inside `bounds` (display space); false when it cannot.
   bool fit(const Rectangle& bounds, double density);
   void takePicture();
   void dropPicture();

@@ -158,8 +158,14 @@ void ArmatureGlow::update(const std::vector<Vertex>& vertices, const std::vector
                     figure.x + figure.width + reach <= area_.x + area_.width &&
                     figure.y + figure.height + reach <= area_.y + area_.height;
   if (!fits && !fit(figure, density)) return;
-  // Hidden, the glow only knows its size: it has no picture to draw into.
-  if (!shown_) return;
+  // Hidden, the glow only knows its size: it has no picture to draw into. The atlas pages' alpha is
+  // read now (a page whose pixels were let go is read again from its file), not in the frame that
+  // first shows a glow.
+  if (!shown_) {
+    for (const Texture* t : textures)
+      if (const auto* root = t ? dynamic_cast<const RootTexture*>(t->root()) : nullptr) root->alphaPlane();
+    return;
+  }
   if (picture_ && (picture_->pixels->width < width_ || picture_->pixels->height < height_)) dropPicture();
   takePicture();
   if (!picture_) return;

@@ -55,6 +55,23 @@ void HeadlessBackend::destroyTexture(TextureHandle handle) {
   textures_.erase(it);
 }
 
+bool HeadlessBackend::updateTexture(TextureHandle handle, const Bitmap& pixels) {
+  auto it = textures_.find(handle);
+  if (it == textures_.end() || it->second->width != pixels.width || it->second->height != pixels.height)
+    return false;
+  auto entry = premultiplied_.find(it->second.get());
+  // Adopted pixels were premultiplied where they lie.
+  if (entry != premultiplied_.end() && entry->second.inPlace) return false;
+  if (it->second.get() != &pixels) {
+    it->second = std::make_shared<const Bitmap>(pixels);
+    return true;
+  }
+  // Shared pixels changed where they lie: only the premultiplied copy is stale (a frame recorded
+  // before and read after shows the new pixels).
+  if (entry != premultiplied_.end()) entry->second.pixels.reset();
+  return true;
+}
+
 const Bitmap* HeadlessBackend::premultiplied(const std::shared_ptr<const Bitmap>& pixels) {
   Premultiplied& entry = premultiplied_[pixels.get()];
   // A dead source whose address came back is a different picture.

@@ -28,6 +28,7 @@ public:
   TextureHandle createSharedTexture(std::shared_ptr<const Bitmap> pixels) override;
   TextureHandle adoptTexture(std::shared_ptr<Bitmap> pixels) override;
   void destroyTexture(TextureHandle handle) override;
+  bool updateTexture(TextureHandle handle, const Bitmap& pixels) override;
   bool keepsPixels() const override { return true; }
   std::size_t textureCount() const { return textures_.size(); }
   // The pixels behind a handle (null for an unknown one); adopted ones are premultiplied.

@@ -56,6 +56,10 @@ public:
     return createSharedTexture(std::move(pixels));
   }
   virtual void destroyTexture(TextureHandle handle) = 0;
+  // Replaces a texture's pixels with ones of the same size, in place, for pictures redrawn while
+  // shown (a glow). `pixels` are the texture's own when it was made with createSharedTexture. False
+  // when the back end cannot: the caller then makes a new texture.
+  virtual bool updateTexture(TextureHandle /*handle*/, const Bitmap& /*pixels*/) { return false; }
   // Whether textures made with createSharedTexture hold on to the given pixels (rather
   // than copying them to the device), so that the caller gains nothing by dropping its own.
   virtual bool keepsPixels() const { return false; }

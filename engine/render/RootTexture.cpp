@@ -86,6 +86,25 @@ void RootTexture::setQuadUVs(Vertex quad[4]) const {
   quad[3].u = 1.f, quad[3].v = 1.f;
 }
 
+const std::vector<std::uint8_t>& RootTexture::alphaPlane() const {
+  if (!alpha_.empty() || pixelWidth_ <= 0 || pixelHeight_ <= 0) return alpha_;
+  std::shared_ptr<const Bitmap> source = sharedPixels();
+  if (!source || source->width != pixelWidth_ || source->height != pixelHeight_) return alpha_;
+  alpha_.resize(static_cast<std::size_t>(pixelWidth_) * pixelHeight_);
+  for (std::size_t i = 0; i < alpha_.size(); ++i) alpha_[i] = source->rgba[i * 4 + 3];
+  return alpha_;
+}
+
+void RootTexture::pixelsChanged() {
+  alpha_.clear();
+  if (!pixels_) return;
+  for (Upload& u : uploads_) {
+    if (u.handle != 0 && u.backend->updateTexture(u.handle, *pixels_)) continue;
+    if (u.handle != 0) u.backend->destroyTexture(u.handle);
+    u.handle = send(*u.backend);
+  }
+}
+
 void RootTexture::restore(RenderBackend& backend) {
   auto it =
       std::find_if(uploads_.begin(), uploads_.end(), [&](const Upload& u) { return u.backend == &backend; });

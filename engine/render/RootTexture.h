@@ -48,6 +48,15 @@ public:
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }
 
+  // The alpha of every texel, one byte each, rows top to bottom: made on first demand (reading the
+  // pixels again when they were let go) and kept, for silhouettes drawn on the CPU. Empty when the
+  // pixels cannot be had.
+  const std::vector<std::uint8_t>& alphaPlane() const;
+
+  // The kept pixels were changed in place by their owner (a texture made from pixels that it
+  // redraws): every upload takes them again, in place where the back end can.
+  void pixelsChanged();
+
   // Drops any upload on `backend` and uploads the kept pixels afresh.
   void restore(RenderBackend& backend);
   // Forgets the uploads on a back end that is going away (without calling it).
@@ -68,6 +77,7 @@ private:
   double scale_;
   Reload reload_;
   std::optional<Rectangle> noFrame_;
+  mutable std::vector<std::uint8_t> alpha_;
   // The first entry is the back end the texture was made with.
   mutable std::vector<Upload> uploads_;
 };

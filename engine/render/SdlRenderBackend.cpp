@@ -166,6 +166,16 @@ TextureHandle SdlRenderBackend::createTexture(const Bitmap& pixels) {
   return h;
 }
 
+bool SdlRenderBackend::updateTexture(TextureHandle handle, const Bitmap& pixels) {
+  auto it = textures_.find(handle);
+  if (it == textures_.end() || it->second.width != pixels.width || it->second.height != pixels.height ||
+      pixels.rgba.size() < static_cast<std::size_t>(pixels.width) * pixels.height * 4)
+    return false;
+  if (SDL_UpdateTexture(it->second.texture, nullptr, pixels.rgba.data(), pixels.width * 4) != 0) return false;
+  it->second.opaque = isOpaque(pixels);
+  return true;
+}
+
 void SdlRenderBackend::destroyTexture(TextureHandle handle) {
   auto it = textures_.find(handle);
   if (it == textures_.end()) return;

@@ -32,6 +32,7 @@ public:
 
   TextureHandle createTexture(const Bitmap& pixels) override;
   void destroyTexture(TextureHandle handle) override;
+  bool updateTexture(TextureHandle handle, const Bitmap& pixels) override;
   std::size_t textureCount() const { return textures_.size(); }
   // The pixels of every texture held, at four bytes a texel.
   std::size_t textureBytes() const;

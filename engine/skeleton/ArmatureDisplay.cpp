@@ -56,32 +56,31 @@ Rectangle ArmatureDisplay::getBounds(const DisplayObject* targetSpace) const {
   return {l, t, r - l, b - t};
 }
 
-void ArmatureDisplay::setOutline(std::uint32_t color, double width, double alpha) {
-  outline_ = true;
-  outlineRGBA_[0] = static_cast<std::uint8_t>((color >> 16) & 0xFF);
-  outlineRGBA_[1] = static_cast<std::uint8_t>((color >> 8) & 0xFF);
-  outlineRGBA_[2] = static_cast<std::uint8_t>(color & 0xFF);
-  outlineRGBA_[3] = static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 1.0) * 255.0 + 0.5);
-  outlineWidth_ = static_cast<float>(width);
-  outlineVertices_.resize(vertices_.size());
+void ArmatureDisplay::makeGlow(std::uint32_t color, double blur, double strength) {
+  if (glow_)
+    glow_->setStyle(color, blur, strength);
+  else
+    glow_ = std::make_unique<ArmatureGlow>(color, blur, strength);
+  glow_->update(vertices_, textures_);
+  if (glowShown_) markChanged();
+}
+
+void ArmatureDisplay::showGlow(bool shown) {
+  shown = shown && glow_;
+  // Nothing else may change in the frame that shows or hides it: the frame must still be drawn.
+  if (shown != glowShown_) markChanged();
+  glowShown_ = shown;
+  if (!glow_) return;
+  if (shown)
+    glow_->show();
+  else
+    glow_->hide();
 }
 
 void ArmatureDisplay::render(Painter& painter) {
-  if (outline_) {
-    static constexpr float DIRS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-    for (const auto& dir : DIRS) {
-      for (std::size_t i = 0; i < vertices_.size(); ++i) {
-        Vertex v = vertices_[i];
-        v.x += dir[0] * outlineWidth_;
-        v.y += dir[1] * outlineWidth_;
-        v.r = outlineRGBA_[0];
-        v.g = outlineRGBA_[1];
-        v.b = outlineRGBA_[2];
-        v.a = static_cast<std::uint8_t>(v.a * outlineRGBA_[3] / 255);
-        outlineVertices_[i] = v;
-      }
-      drawRuns(painter, outlineVertices_.data());
-    }
+  if (glowShown_) {
+    glow_->update(vertices_, textures_);
+    glow_->render(painter);
   }
   drawRuns(painter, vertices_.data());
 }

@@ -6,6 +6,7 @@
 
 #include "engine/display/DisplayObject.h"
 #include "engine/render/Painter.h"
+#include "engine/skeleton/ArmatureGlow.h"
 
 namespace engine {
 
@@ -23,11 +24,13 @@ public:
   Rectangle getBounds(const DisplayObject* targetSpace) const override;
   void render(Painter& painter) override;
 
-  // An outline of `width` pixels (in this display's space) in `color` drawn behind the figure: the
-  // figure's own quads, flat-tinted and offset in eight directions. Works on every renderer.
-  void setOutline(std::uint32_t color, double width, double alpha = 1.0);
-  void clearOutline() { outline_ = false; }
-  bool hasOutline() const { return outline_; }
+  // A soft glow behind the figure (see ArmatureGlow), made or restyled here and hidden until shown.
+  // Making it sizes it for the pose of the moment; showing it takes one of the pictures shared by
+  // every glow (made only when none is free and large enough).
+  void makeGlow(std::uint32_t color, double blur, double strength);
+  void showGlow(bool shown);
+  bool glowShown() const { return glowShown_; }
+  const ArmatureGlow* glow() const { return glow_.get(); }
 
 private:
   friend class Armature;
@@ -35,10 +38,8 @@ private:
   std::vector<Vertex> vertices_;          // four per slot: top-left, top-right, bottom-left, bottom-right
   std::vector<const Texture*> textures_;  // per slot; null hides it
   std::vector<std::shared_ptr<Texture>> keep_;  // keeps the slots' textures alive
-  std::vector<Vertex> outlineVertices_;         // scratch, sized once with the slots
-  bool outline_ = false;
-  std::uint8_t outlineRGBA_[4] = {255, 255, 255, 255};
-  float outlineWidth_ = 0.f;
+  std::unique_ptr<ArmatureGlow> glow_;
+  bool glowShown_ = false;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/DisplayObject.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/Painter.h"
@@ -44,6 +45,34 @@ inline ::testing::AssertionResult pixelIs(const engine::Bitmap& bitmap, int x, i
   return ::testing::AssertionSuccess();
 }
 
+// Alpha read along a line from outside a figure in to its edge rises as a soft glow's does: from
+// (almost) nothing, over several pixels, without a jump (a hard edge) and without falling back on
+// the way (the next of several offset copies of an edge).
+inline ::testing::AssertionResult softRise(const std::vector<double>& alpha, double largestStep = 0.35,
+                                           int softPixels = 3) {
+  if (alpha.size() < 2) return ::testing::AssertionFailure() << "too short a line";
+  std::size_t top = 0;
+  for (std::size_t i = 0; i < alpha.size(); ++i)
+    if (alpha[i] > alpha[top]) top = i;
+  const double peak = alpha[top];
+  auto line = [&] {
+    std::string text;
+    for (double a : alpha) text += std::to_string(static_cast<int>(a * 100 + 0.5)) + " ";
+    return text;
+  };
+  if (peak < 0.2) return ::testing::AssertionFailure() << "no glow: " << line();
+  if (alpha.front() > 0.1 * peak) return ::testing::AssertionFailure() << "starts inside the glow: " << line();
+  int soft = 0;
+  for (std::size_t i = 1; i <= top; ++i) {
+    const double step = alpha[i] - alpha[i - 1];
+    if (step > largestStep * peak) return ::testing::AssertionFailure() << "a hard edge at " << i << ": " << line();
+    if (step < -0.08 * peak) return ::testing::AssertionFailure() << "falls back at " << i << ": " << line();
+    if (alpha[i] > 0.05 * peak && alpha[i] < 0.95 * peak) ++soft;
+  }
+  if (soft < softPixels) return ::testing::AssertionFailure() << "too narrow a rise: " << line();
+  return ::testing::AssertionSuccess();
+}
+
 // A headless back end that is also the current one while the test runs.
 class HeadlessScene : public ::testing::Test {
 protected:
@@ -60,6 +89,13 @@ protected:
     engine::Bitmap out;
     EXPECT_TRUE(backend->readPixels(out));
     return out;
+  }
+  // One frame of `object` alone over black, read back.
+  engine::Bitmap drawAlone(engine::DisplayObject& object) {
+    painter->beginFrame(0x000000);
+    object.renderWithState(*painter);
+    painter->endFrame();
+    return frame();
   }
 
   std::unique_ptr<engine::HeadlessBackend> backend;

@@ -47,12 +47,7 @@ protected:
     ASSERT_TRUE(armature);
   }
 
-  Bitmap draw() {
-    painter->beginFrame(0x000000);
-    armature->display()->renderWithState(*painter);
-    painter->endFrame();
-    return frame();
-  }
+  Bitmap draw() { return drawAlone(*armature->display()); }
 
   SkeletonFactory factory;
   std::shared_ptr<Armature> armature;

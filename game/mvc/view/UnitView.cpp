@@ -100,7 +100,8 @@ void UnitView::init(double initRotation) {
   if (auto* b = body()) previousBodyAngle_ = b->GetAngle();
   // The selection glow: the framework's default yellow for the player's side, dark red for the enemy.
   glowColor_ = friendly() ? 0xFFFF00 : 0xAA0000;
-  model_->armature->display()->clearOutline();
+  model_->armature->display()->makeGlow(glowColor_, GLOW_BLUR, GLOW_STRENGTH);
+  model_->armature->display()->showGlow(false);
   glowOn_ = false;
   movingUnit = false;
   movementTrigger_ = 600 + Numbers::toInt32(Utilities::randomRange(0, 600));
@@ -123,13 +124,13 @@ void UnitView::selectUnit() {
   if (movingUnit) return;
   if (auto* parent = this->parent()) parent->moveToTop(this);
   glowOn_ = true;
-  model_->armature->display()->setOutline(glowColor_, GLOW_WIDTH, 0.85);
+  model_->armature->display()->showGlow(true);
 }
 
 void UnitView::deselectUnit(bool temporarily) {
   if (!temporarily) selectedUnit = false;
   glowOn_ = false;
-  model_->armature->display()->clearOutline();
+  model_->armature->display()->showGlow(false);
   controller_->cancelTouch();
 }
 

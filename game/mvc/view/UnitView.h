@@ -61,8 +61,12 @@ public:
   void setSuddenDeath(bool value);
 
   const std::shared_ptr<UnitModel>& model() const { return model_; }
-  // The aim overlay while shown.
   bool glowing() const { return glowOn_; }
+  // The selection glow, the framework's default: full alpha, a halo reaching a few points (of the
+  // armature's display) beyond the figure.
+  static constexpr double GLOW_BLUR = 9;
+  static constexpr double GLOW_STRENGTH = 2;
+  // The aim overlay while shown.
   AimView* aimView() const { return aimShown_ ? aimView_.get() : nullptr; }
   HealthBarView* healthBarView() const { return healthBarShown_ ? healthBarView_.get() : nullptr; }
   // A point of the unit's own pixels in its parent's (scene) coordinates.
@@ -110,7 +114,6 @@ private:
   double previousBodyAngle_ = 0;
   bool glowOn_ = false;
   std::uint32_t glowColor_ = 0xFFFF00;
-  static constexpr double GLOW_WIDTH = 3;
   engine::ListenerId touchListener_ = 0, frameListener_ = 0, modelListener_ = 0;
 };
 

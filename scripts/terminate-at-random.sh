@@ -120,7 +120,7 @@ one() {
   local stalled=0 i
   for i in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then stalled=1; kill -KILL "$pid" 2>/dev/null; fi
-  wait "$pid"
+  { wait "$pid"; } 2>/dev/null
   local rc=$?
   local at=start-up
   if [ -f "$dir/ledger" ]; then
@@ -128,6 +128,9 @@ one() {
     # Within a second of a change of state or screen.
     awk -v t="$delay" '($2 == "state" || $2 == "screen") && t - $1 >= 0 && t - $1 < 1000 { c = 1 } END { exit !c }' \
       "$dir/ledger" && at="$at-change"
+    # Ended in the background: its last word is that it went there.
+    [ "$(awk '$2 == "background" || $2 == "foreground" { w = $2 } END { print w }' "$dir/ledger")" = background ] &&
+      at="$at-background"
   fi
   local verdict=ok
   if ls "$dir"/asan.* "$dir"/ubsan.* >/dev/null 2>&1; then verdict="sanitizer report"

@@ -11,6 +11,7 @@
 //   earned COINS FORTS            what the player holds: coins, and the forts won in the area's best
 //   saved COINS FORTS             the record on disk changed and now holds these
 //   background COINS FORTS ok|LOST  gone to the background: what the record held right after
+//   foreground                    back from it
 // $QUORRIN_AUTOPLAY_SEED seeds its choices (else the process id).
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,7 +70,10 @@ public:
       release_ = false;
     }
     if (background_ > 0) {
-      if (--background_ == 0) e.handleActivate();
+      if (--background_ == 0) {
+        e.handleActivate();
+        write("foreground");
+      }
       return;
     }
     if (quorrin::Game::currentState != state_) {

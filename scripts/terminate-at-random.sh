@@ -120,7 +120,7 @@ one() {
   local stalled=0 i
   for i in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then stalled=1; kill -KILL "$pid" 2>/dev/null; fi
-  { wait "$pid"; } 2>/dev/null
+  wait "$pid"
   local rc=$?
   local at=start-up
   if [ -f "$dir/ledger" ]; then
@@ -156,7 +156,8 @@ one() {
 
 export -f one check
 export work game longest signal
-seq 0 $((runs - 1)) | xargs -P "$parallel" -I{} bash -c 'one {}' >"$work/results"
+# The shell's own notices of killed jobs go aside.
+seq 0 $((runs - 1)) | xargs -P "$parallel" -I{} bash -c 'one {}' >"$work/results" 2>"$work/notices"
 sort -n "$work/results" | awk '$6 != "ok"' | head -20
 bad=$(awk '$6 != "ok"' "$work/results" | wc -l)
 clean=$(awk '$3 == 0' "$work/results" | wc -l)

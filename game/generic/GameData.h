@@ -44,8 +44,8 @@ public:
   // The hero's limits, from the game's own rules. The battles needed for the next level grow by half at
   // each level (ceil(n x 1.5)) from 1 and are a 32-bit count: MAX_NEXT_LEVEL_BATTLES is the largest from
   // which the next level-up still fits, and MAX_HERO_LEVEL the level at which the count runs out. Points
-  // and attributes stay within what a full purse (2^31 - 1 coins) buys at ATTRIBUTE_POINTS_COST a point,
-  // where every battle figure they enter stays within 32 bits.
+  // and each attribute stay within what a full purse (2^31 - 1 coins) buys at ATTRIBUTE_POINTS_COST a
+  // point, far from where the battle's sums of them (tactics + 3, ...) would leave 32 bits.
   static constexpr std::int32_t MAX_NEXT_LEVEL_BATTLES = 1431655764;
   static constexpr std::int32_t MAX_HERO_LEVEL = 52;
   static constexpr std::int32_t MAX_HERO_ATTRIBUTE = INT32_MAX / ATTRIBUTE_POINTS_COST;

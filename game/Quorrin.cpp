@@ -60,6 +60,9 @@ Quorrin::Quorrin(engine::Engine& engine) : engine_(engine) {
 }
 
 Quorrin::~Quorrin() {
+  // The clean end of the application (a quit, SIGTERM, the system ending it): the last chance to keep
+  // what the player earned since the last save.
+  game_->saveProgress();
   engine_.runtime().removeEventListener(engine::EventType::DEACTIVATE, deactivateListener_);
   engine_.runtime().removeEventListener(engine::EventType::ACTIVATE, activateListener_);
   game_->removeFromParent(true);

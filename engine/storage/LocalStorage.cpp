@@ -20,9 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A saved record is a few kilobytes; anything far larger is not one of ours.
-constexpr std::uintmax_t MAX_RECORD_BYTES = 16u * 1024u * 1024u;
-
 std::string errnoText() { return std::strerror(errno); }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -133,8 +130,12 @@ LocalStorage::ReadResult LocalStorage::read(const fs::path& file, const Validato
     return r;
   }
   std::uintmax_t size = fs::file_size(file, ec);
-  if (ec || size > MAX_RECORD_BYTES) {
-    r.why = ec ? ec.message() : "too large";
+  if (ec) {
+    r.why = ec.message();
+    return r;
+  }
+  if (size > MAX_RECORD_BYTES) {
+    r.why = "too large: " + std::to_string(size) + " bytes, at most " + std::to_string(MAX_RECORD_BYTES);
     return r;
   }
   std::ifstream in(file, std::ios::binary);

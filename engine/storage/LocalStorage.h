@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,6 +27,10 @@ public:
   using Record = nlohmann::ordered_json;
   using Validator = std::function<bool(const Record&)>;
   using LogSink = std::function<void(const std::string& line)>;
+
+  // A saved record is about a kilobyte; a file a thousand times that is no record of ours, and is
+  // refused (and kept aside) before it is read.
+  static constexpr std::uintmax_t MAX_RECORD_BYTES = 1024u * 1024u;
 
   enum class Source { None, Record, Backup };
   struct LoadResult {

@@ -73,19 +73,27 @@ bool readBool(const Record* value, const std::string& path, bool fallback, SaveR
   return fallback;
 }
 
-std::string readText(const Record* value, const std::string& path, const std::string& fallback,
-                     SaveRepairs& repairs) {
-  if (value && value->is_string()) return value->get<std::string>();
-  repairs.note(path, value ? shown(*value) + " is no text" : "missing", "\"" + fallback + "\"");
-  return fallback;
-}
-
 std::int32_t tableIndexOf(const std::string& name, const std::array<std::string_view, 4>& names) {
   auto it = std::find(names.begin(), names.end(), name);
   return it == names.end() ? -1 : static_cast<std::int32_t>(it - names.begin());
 }
 
 std::string at(const char* list, std::size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
+
+// The hero's limits follow from the level-up rule: from 1, ceil(n x 1.5) at every level.
+constexpr std::int64_t grownByHalf(std::int64_t n) { return n + (n + 1) / 2; }
+constexpr std::int32_t levelWhereTheCountRunsOut() {
+  std::int64_t n = 1;
+  std::int32_t level = 1;
+  while (grownByHalf(n) <= INT_MAX32) {
+    n = grownByHalf(n);
+    ++level;
+  }
+  return level;
+}
+static_assert(GameData::MAX_HERO_LEVEL == levelWhereTheCountRunsOut());
+static_assert(grownByHalf(GameData::MAX_NEXT_LEVEL_BATTLES) <= INT_MAX32 &&
+              grownByHalf(GameData::MAX_NEXT_LEVEL_BATTLES + 1) > INT_MAX32);
 
 }  // namespace
 
@@ -125,6 +133,7 @@ bool GameData::welcomeScene = true;
 
 std::shared_ptr<engine::LocalStorage> GameData::storage_;
 bool GameData::saveFailing_ = false;
+bool GameData::loaded_ = false;
 
 const std::array<EnemyWave, GameData::MAX_FORTS> GameData::grassLandEnemies{{
     {1, 1},       {1, 1, 1}, {1, 1, 1, 1}, {0, 1},          {2, 1, 1},       {2, 1, 1, 1}, {2, 2, 1, 1, 1},
@@ -187,6 +196,7 @@ void GameData::reset() {
   welcomeScene = true;
   storage_.reset();
   saveFailing_ = false;
+  loaded_ = false;
 }
 
 // --- creation ------------------------------------------------------------------
@@ -208,6 +218,7 @@ GameData::GameData(engine::Point scaleFactor) {
     loadNewData();
   else
     newSave();
+  loaded_ = true;
 }
 
 bool GameData::isLoadableRecord(const Record& record) {
@@ -286,65 +297,75 @@ void GameData::readHero(const Record& record, SavedValues& out, SaveRepairs& rep
   const Record* firstArea = areas && areas->is_array() && !areas->empty() ? &(*areas)[0] : nullptr;
   if (!member(h, "level") && firstArea && member(*firstArea, "level")) {
     // Old versions kept the hero's level and next-level count in the first area record.
-    hero.level = readWhole(member(*firstArea, "level"), "savedLevels[0].level", 1, repairs, 1);
+    hero.level = readWhole(member(*firstArea, "level"), "savedLevels[0].level", 1, repairs, 1, MAX_HERO_LEVEL);
     hero.battlesWon = 0;
-    hero.nextLevelBattles =
-        readWhole(member(*firstArea, "nextLevelBattles"), "savedLevels[0].nextLevelBattles", 1, repairs, 1);
+    hero.nextLevelBattles = readWhole(member(*firstArea, "nextLevelBattles"), "savedLevels[0].nextLevelBattles",
+                                      1, repairs, 1, MAX_NEXT_LEVEL_BATTLES);
     const Record* points = member(h, "points");
-    std::int32_t held = points ? readWhole(points, "hero.points", 0, repairs, 0) : 0;
-    hero.points =
-        Numbers::clampedAdd(held, Numbers::saturatingAdd(hero.level - 1, hero.level - 1), 0, INT_MAX32);
+    std::int32_t held = points ? readWhole(points, "hero.points", 0, repairs, 0, MAX_HERO_ATTRIBUTE) : 0;
+    hero.points = Numbers::clampedAdd(held, 2 * (hero.level - 1), 0, MAX_HERO_ATTRIBUTE);
   } else {
-    hero.level = readWhole(member(h, "level"), "hero.level", 1, repairs, 1);
+    hero.level = readWhole(member(h, "level"), "hero.level", 1, repairs, 1, MAX_HERO_LEVEL);
     hero.battlesWon = readWhole(member(h, "battlesWon"), "hero.battlesWon", 0, repairs, 0);
-    hero.nextLevelBattles = readWhole(member(h, "nextLevelBattles"), "hero.nextLevelBattles", 1, repairs, 1);
-    hero.points = readWhole(member(h, "points"), "hero.points", 0, repairs, 0);
+    hero.nextLevelBattles = readWhole(member(h, "nextLevelBattles"), "hero.nextLevelBattles", 1, repairs, 1,
+                                      MAX_NEXT_LEVEL_BATTLES);
+    hero.points = readWhole(member(h, "points"), "hero.points", 0, repairs, 0, MAX_HERO_ATTRIBUTE);
   }
-  hero.strength = readWhole(member(h, "strength"), "hero.strength", 1, repairs, 1);
-  hero.armor = readWhole(member(h, "armor"), "hero.armor", 1, repairs, 1);
-  hero.intellect = readWhole(member(h, "intellect"), "hero.intellect", 1, repairs, 1);
-  hero.tactics = readWhole(member(h, "tactics"), "hero.tactics", 1, repairs, 1);
+  hero.strength = readWhole(member(h, "strength"), "hero.strength", 1, repairs, 1, MAX_HERO_ATTRIBUTE);
+  hero.armor = readWhole(member(h, "armor"), "hero.armor", 1, repairs, 1, MAX_HERO_ATTRIBUTE);
+  hero.intellect = readWhole(member(h, "intellect"), "hero.intellect", 1, repairs, 1, MAX_HERO_ATTRIBUTE);
+  hero.tactics = readWhole(member(h, "tactics"), "hero.tactics", 1, repairs, 1, MAX_HERO_ATTRIBUTE);
 }
 
 void GameData::readAbilities(const Record& record, SavedValues& out, SaveRepairs& repairs) {
   const Record* list = member(record, "heroAbilities");
-  out.heroAbilities.clear();
+  out.heroAbilities = firstRunAbilities();
   if (!list || !list->is_array()) {
     repairs.note("heroAbilities", list ? shown(*list) + " is no list" : "missing", "the first-run abilities");
-    out.heroAbilities = firstRunAbilities();
     return;
   }
+  // The list always holds the game's four abilities in table order. A saved entry is matched to its row by
+  // name and gives only its level (and the cost of its next upgrade); the icon and the other numbers are
+  // the tables', so nothing from the file ever names a texture. Rows the list lacks stay at level 0.
+  std::array<std::int32_t, abilities.size()> from{};
+  from.fill(-1);
   for (std::size_t i = 0; i < list->size(); ++i) {
     const Record& a = (*list)[i];
     const std::string path = at("heroAbilities", i);
-    // A record beyond the tables that cannot be read is dropped; one within them falls back to its row.
-    const bool hasRow = i < abilities.size();
-    if (!a.is_object() || !member(a, "name") || !(*member(a, "name")).is_string()) {
-      repairs.note(path, a.is_object() ? "has no name" : shown(a) + " is no ability record",
-                   hasRow ? "the first-run " + std::string(abilities[i]) : "dropped");
-      if (hasRow) {
-        AbilityRecord row = tableAbility(i);
-        if (a.is_object()) row.level = readWhole(member(a, "level"), path + ".level", 0, repairs, 0);
-        if (row.level > 0) row.cost = nextCost(i, row.level);
-        out.heroAbilities.push_back(std::move(row));
+    const Record* name = member(a, "name");
+    std::int32_t row = -1;
+    if (name && name->is_string()) {
+      row = tableIndexOf(name->get<std::string>(), abilities);
+      if (row < 0) {
+        repairs.note(path, "names " + shown(*name) + ", no ability of the game", "dropped");
+        continue;
       }
+    } else if (i < abilities.size()) {
+      // A record without a name in the tables' range stands for the row at its place.
+      row = static_cast<std::int32_t>(i);
+      repairs.note(path, a.is_object() ? "has no name" : shown(a) + " is no ability record",
+                   "the first-run " + std::string(abilities[i]));
+      if (!a.is_object()) continue;
+    } else {
+      repairs.note(path, a.is_object() ? "has no name" : shown(a) + " is no ability record", "dropped");
       continue;
     }
-    AbilityRecord ability;
-    ability.name = member(a, "name")->get<std::string>();
+    const std::size_t r = static_cast<std::size_t>(row);
+    AbilityRecord ability = tableAbility(r);
     ability.level = readWhole(member(a, "level"), path + ".level", 0, repairs, 0);
-    const std::int32_t row = tableIndexOf(ability.name, abilities);
-    if (row >= 0) {
-      // The refresh sets icon, power cost and cooldown from the tables, and the cost of an unlearnt one.
-      if (ability.level > 0)
-        ability.cost = readWhole(member(a, "cost"), path + ".cost", nextCost(row, ability.level), repairs, 0);
-    } else {
-      ability.icon = readText(member(a, "icon"), path + ".icon", "", repairs);
-      ability.cost = readWhole(member(a, "cost"), path + ".cost", 0, repairs, 0);
-      ability.powerCost = readWhole(member(a, "powerCost"), path + ".powerCost", 0, repairs, 0);
-      ability.cooldown = readWhole(member(a, "cooldown"), path + ".cooldown", 0, repairs, 0);
+    // The refresh sets the cost of an unlearnt one from the tables.
+    if (ability.level > 0)
+      ability.cost = readWhole(member(a, "cost"), path + ".cost", nextCost(r, ability.level), repairs, 0);
+    if (from[r] >= 0) {
+      // The same ability twice: the player keeps the further one.
+      AbilityRecord& kept = out.heroAbilities[r];
+      if (ability.level > kept.level) kept = std::move(ability);
+      repairs.note(path, "repeats " + std::string(abilities[r]) + " of " + at("heroAbilities", static_cast<std::size_t>(from[r])),
+                   "merged at level " + std::to_string(kept.level));
+      continue;
     }
-    out.heroAbilities.push_back(std::move(ability));
+    from[r] = static_cast<std::int32_t>(i);
+    out.heroAbilities[r] = std::move(ability);
   }
 }
 

@@ -41,6 +41,14 @@ public:
   static constexpr std::int32_t ABILITY_POWER_COST = 20;
   static constexpr std::int32_t UNIT_SLOTS = 4;
   static constexpr std::int32_t MAX_SOLDIER_LEVEL = 5;
+  // The hero's limits, from the game's own rules. The battles needed for the next level grow by half at
+  // each level (ceil(n x 1.5)) from 1 and are a 32-bit count: MAX_NEXT_LEVEL_BATTLES is the largest from
+  // which the next level-up still fits, and MAX_HERO_LEVEL the level at which the count runs out. Points
+  // and each attribute stay within what a full purse (2^31 - 1 coins) buys at ATTRIBUTE_POINTS_COST a
+  // point, far from where the battle's sums of them (tactics + 3, ...) would leave 32 bits.
+  static constexpr std::int32_t MAX_NEXT_LEVEL_BATTLES = 1431655764;
+  static constexpr std::int32_t MAX_HERO_LEVEL = 52;
+  static constexpr std::int32_t MAX_HERO_ATTRIBUTE = INT32_MAX / ATTRIBUTE_POINTS_COST;
 
   // Drag distances in screen pixels: 15 and 20 at the design size, scaled when GameData is created.
   static std::int32_t DRAG_SENSITIVITY_X;
@@ -97,6 +105,9 @@ public:
   // Writes every saved value as the record "Quorrin". False when it was not written (the values stay
   // in memory and the next save writes them all again).
   static bool saveToDisk();
+  // Whether this run's record has been read or made (a GameData was created): until then the fields
+  // hold first-run values that must never be written over a player's record.
+  static bool loaded() { return loaded_; }
   // The leaderboard score.
   static double calculateScore();
 
@@ -151,6 +162,7 @@ private:
 
   static std::shared_ptr<engine::LocalStorage> storage_;
   static bool saveFailing_;
+  static bool loaded_;
 };
 
 }  // namespace quorrin

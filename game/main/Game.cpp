@@ -243,7 +243,15 @@ void Game::deactivate() {
       battle->pause(true);
     }
   }
+  // A phone may end an app in the background without another word.
+  saveProgress();
   if (auto* e = engine::Engine::current()) e->stop();
+}
+
+void Game::saveProgress() {
+  if (!GameData::loaded()) return;
+  if (battle && battle->updateAreaRecord) battle->updateAreaRecord();
+  GameData::saveToDisk();
 }
 
 void Game::activate() {

@@ -23,12 +23,14 @@ struct StateTriple {
   std::shared_ptr<engine::DisplayObject> view;  // also an IView
 };
 
-// What deactivate and activate need of a running battle's model.
+// What deactivate and activate (and a save before the app may go away) need of a running battle's model.
 struct BattlePause {
   bool gamePaused = false;
   bool alreadyPaused = false;
   // Pauses or resumes the battle with its timers; the flag alone when unset.
   std::function<void(bool)> setPaused;
+  // Brings the area's record up to date with the forts won so far, as a battle start would.
+  std::function<void()> updateAreaRecord;
   void pause(bool paused) {
     if (setPaused) {
       setPaused(paused);
@@ -84,6 +86,9 @@ public:
   // The application's background notices (the application class forwards them).
   void deactivate();
   void activate();
+  // Writes what the player has earned (a running battle's coins and forts won included) before the app
+  // may go away: in the background and at a clean exit. Nothing before the record has been read.
+  void saveProgress();
 
   std::shared_ptr<Sprite> baseLayer = std::make_shared<Sprite>();
   std::shared_ptr<Sprite> loadingLayer = std::make_shared<Sprite>();

@@ -6,6 +6,8 @@
 
 #include <box2d/box2d.h>
 
+#include <fstream>
+
 #include "engine/input/Keyboard.h"
 #include "engine/input/KeyboardEvent.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -264,6 +266,41 @@ TEST(BattleFlow, ADefeatEndsTheAreaPausedSavedAndWithItsWindow) {
   // Saved at once: the record on disk is the one in memory, the killed enemy's coins included.
   auto stored = GameData::storage()->load("Quorrin");
   EXPECT_EQ(stored.record, GameData::toRecord());
+}
+
+// A kill's coins and a fort won stayed in memory until the area's end: an app ended in the middle of an
+// area lost them. They reach the disk when the app goes to the background and when it ends cleanly.
+TEST(BattleFlow, CoinsAndFortsWonAreSavedInTheBackgroundAndAtACleanExit) {
+  BattleHarness h;
+  startFirstBattle(h);
+  auto onDisk = [&h] { return engine::LocalStorage::Record::parse(std::ifstream(h.home / "Quorrin.json")); };
+  const std::int32_t coinsAtStart = onDisk()["savedCoins"];
+  m().enemyUnits[0]->model()->kill();
+  const std::int32_t afterTheKill = GameData::coins;
+  ASSERT_GT(afterTheKill, coinsAtStart);
+  h.engine->headless().injectDeactivate();
+  h.frames(1);
+  ASSERT_TRUE(m().gamePaused());
+  EXPECT_EQ(onDisk()["savedCoins"], afterTheKill);
+  EXPECT_EQ(onDisk(), GameData::toRecord());
+  h.engine->headless().injectActivate();
+  h.frames(1);
+
+  // The wave dead: the fort is won while the army marches on, before the next battle's start would
+  // bring the area's record up to date.
+  for (auto* enemy : m().enemyUnits) enemy->model()->kill();
+  m().forwardBtnClicked();
+  ASSERT_EQ(m().totalBattlesWon, 1);
+  const std::int32_t afterTheFort = GameData::coins;
+  ASSERT_GT(afterTheFort, afterTheKill);
+  h.engine->headless().injectQuit();
+  h.frames(1);
+  ASSERT_TRUE(h.engine->runtime().exitRequested());
+  h.app.reset();  // as the program does once its frame loop has ended
+  const auto saved = onDisk();
+  EXPECT_EQ(saved["savedCoins"], afterTheFort);
+  EXPECT_EQ(saved["savedLevels"][0]["battles"], 1);
+  EXPECT_EQ(saved["hero"]["battlesWon"], 1);
 }
 
 TEST(BattleFlow, TheLastFortsWaveDeadIsAVictoryWithTheRecordAtTwenty) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/app/HeadlessPlatform.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/display/Stage.h"
@@ -156,6 +157,26 @@ TEST_F(StartUp, ALoaderReportWithoutItsManagerIsAClearError) {
     EXPECT_NE(std::string(e.what()).find("LOADER_COMPLETE"), std::string::npos) << e.what();
   }
   EXPECT_EQ(game.loadingView, nullptr);
+}
+
+// The background and the exit save what the player earned; before the record is read there is nothing
+// to save, and the first-run values in memory must not replace it.
+TEST_F(StartUp, TheBackgroundAndAQuitBeforeTheRecordIsReadLeaveItAlone) {
+  GameData::coins = 777;
+  ASSERT_TRUE(GameData::saveToDisk());
+  GameData::coins = 0;
+  const std::string record = engine::LocalStorage(saveDir).load("Quorrin").record.dump();
+  app = std::make_unique<Quorrin>(*engine);
+  ASSERT_FALSE(GameData::loaded());
+  // Delivered at the start of the first frame, before the loader group arrives and the record is read.
+  engine->headless().injectDeactivate();
+  frame();
+  EXPECT_EQ(GameData::coins, 777);
+  engine->headless().injectActivate();
+  engine->headless().injectQuit();
+  frame();
+  app.reset();
+  EXPECT_EQ(engine::LocalStorage(saveDir).load("Quorrin").record.dump(), record);
 }
 
 TEST_F(StartUp, TheGameGoingPutsItsStaticsBack) {

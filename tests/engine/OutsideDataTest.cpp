@@ -99,6 +99,35 @@ TEST(JsonText, NestingBeyondTheLimitIsRefusedWhileParsing) {
   }
 }
 
+// The reader keeps its own index of each object's keys (nlohmann's walked them all for every key); what it
+// builds must be what nlohmann's reader builds.
+TEST(JsonText, ObjectsKeepTheirKeyOrderAndARepeatedKeyTakesItsLastValue) {
+  const std::string texts[] = {
+      R"({"b": 1, "a": {"y": [1, {"z": null}], "x": 2.5}, "b": "again", "c": [true, false, "t"], "a2": {}})",
+      R"([{"k": 1, "k": 2, "j": 3}, [], "s", -7, 18446744073709551615])",
+      R"("alone")",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    nlohmann::ordered_json ordered;
+    nlohmann::json sorted;
+    ASSERT_EQ(JsonText::parse(text, ordered), JsonText::Status::Good);
+    ASSERT_EQ(JsonText::parse(text, sorted), JsonText::Status::Good);
+    EXPECT_EQ(ordered.dump(), nlohmann::ordered_json::parse(text).dump());
+    EXPECT_EQ(sorted, nlohmann::json::parse(text));
+  }
+
+  std::string many = "{";
+  for (int i = 0; i < 100000; ++i) many += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  many += "}";
+  nlohmann::ordered_json out;
+  ASSERT_EQ(JsonText::parse(many, out), JsonText::Status::Good);
+  ASSERT_EQ(out.size(), 100000u);
+  EXPECT_EQ(out.begin().key(), "k0");
+  EXPECT_EQ(out["k99999"], 99999);
+  EXPECT_EQ(out.dump(-1), many);
+}
+
 // Found by fuzzing: an empty sound reached memcpy with a null source.
 TEST(SilentAudio, DamagedSoundsFailNamingTheFile) {
   SilentAudio audio([] { return 0.0; });

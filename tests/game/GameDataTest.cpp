@@ -229,19 +229,62 @@ TEST_F(GameDataTest, RefreshTakesAbilityNumbersFromTheTables) {
   EXPECT_EQ(saved()["heroAbilities"].size(), 4u);
 }
 
-TEST_F(GameDataTest, RefreshLeavesUnknownAbilitiesAndAppendsByPosition) {
+TEST_F(GameDataTest, RefreshDropsUnknownAbilitiesAndFillsTheRestByName) {
   Record r = currentRecord();
   r["heroAbilities"] = Record::parse(R"([
     {"name": "METEOR", "icon": "MeteorUI", "level": 3, "cost": 99, "powerCost": 40, "cooldown": 2},
-    {"name": "RAGE", "level": 0}])");
+    {"name": "CANNONBALL BARRAGE", "level": 0}])");
   writeRecord(r);
   GameData data;
   ASSERT_EQ(GameData::heroAbilities.size(), 4u);
-  EXPECT_EQ(GameData::heroAbilities[0], (AbilityRecord{"METEOR", "MeteorUI", 3, 99, 40, 2}));
-  EXPECT_EQ(GameData::heroAbilities[1], (AbilityRecord{"RAGE", "RageUI", 0, 500, 7, 20}));
-  EXPECT_EQ(GameData::heroAbilities[2].name, "CANNONBALL BARRAGE");
+  EXPECT_EQ(GameData::heroAbilities[0], (AbilityRecord{"RAGE", "RageUI", 0, 500, 7, 20}));
+  EXPECT_EQ(GameData::heroAbilities[1].name, "ARROW BARRAGE");
+  EXPECT_EQ(GameData::heroAbilities[2],
+            (AbilityRecord{"CANNONBALL BARRAGE", "CannonBallBarrageUI", 0, 3000, 22, 30}));
   EXPECT_EQ(GameData::heroAbilities[3].name, "EXPLOSIVE SHOT");
-  EXPECT_EQ(GameData::maxAbilityPowerCost(), 40);
+  EXPECT_EQ(GameData::maxAbilityPowerCost(), 30);
+  EXPECT_TRUE(logHas("Saved record repaired: heroAbilities[0] names \"METEOR\", no ability of the game, now dropped"))
+      << FileLogger::logString();
+}
+
+// One bad entry in the list stopped every battle: its icon was looked up as a texture at every attack.
+TEST_F(GameDataTest, SavedAbilitiesAreTheGamesFourMatchedByNameWithTheGamesIcons) {
+  Record r = currentRecord();
+  r["heroAbilities"] = Record::parse(R"([
+    {"name": "Nope", "icon": "Nope", "level": 3, "cost": 9, "powerCost": 1, "cooldown": 1},
+    {"name": "EXPLOSIVE SHOT", "icon": "../../../../etc/passwd", "level": 2, "cost": 15000, "powerCost": 1,
+     "cooldown": 1},
+    {"name": "../../../../etc/passwd", "icon": "../../../../etc/passwd", "level": 1},
+    {"name": "RAGE", "icon": "Nope", "level": 1, "cost": 1000},
+    {"name": "RAGE", "icon": "RageUI", "level": 3, "cost": 2000},
+    {"name": "EXPLOSIVE SHOT", "icon": "ExplosiveShotUI", "level": 1, "cost": 10000}])");
+  writeRecord(r);
+  GameData data;
+  const std::vector<AbilityRecord> expected{{"RAGE", "RageUI", 3, 2000, 7, 20},
+                                            {"ARROW BARRAGE", "ArrowBarrageUI", 0, 1000, 15, 25},
+                                            {"CANNONBALL BARRAGE", "CannonBallBarrageUI", 0, 3000, 22, 30},
+                                            {"EXPLOSIVE SHOT", "ExplosiveShotUI", 2, 15000, 30, 35}};
+  EXPECT_EQ(GameData::heroAbilities, expected);
+  for (const char* line : {"heroAbilities[0] names \"Nope\", no ability of the game, now dropped",
+                           "heroAbilities[2] names \"../../../../etc/passwd\", no ability of the game, now dropped",
+                           "heroAbilities[4] repeats RAGE of heroAbilities[3], now merged at level 3",
+                           "heroAbilities[5] repeats EXPLOSIVE SHOT of heroAbilities[1], now merged at level 2"})
+    EXPECT_TRUE(logHas(std::string("Saved record repaired: ") + line)) << line << "\n" << FileLogger::logString();
+  EXPECT_EQ(saved()["heroAbilities"], GameData::toRecord()["heroAbilities"]);
+
+  // The four abilities twice are the four.
+  Record twice = currentRecord();
+  const Record four = twice["heroAbilities"];
+  for (const Record& a : four) twice["heroAbilities"].push_back(a);
+  writeRecord(twice);
+  relaunch();
+  ASSERT_EQ(GameData::heroAbilities.size(), 4u);
+  EXPECT_EQ(GameData::heroAbilities[0], (AbilityRecord{"RAGE", "RageUI", 1, 1000, 7, 20}));
+
+  FileLogger::reset();
+  relaunch();
+  EXPECT_EQ(GameData::heroAbilities.size(), 4u);
+  EXPECT_FALSE(logHas("repaired")) << FileLogger::logString();
 }
 
 TEST_F(GameDataTest, FractionsInWholeNumberFieldsAreCut) {
@@ -318,13 +361,34 @@ TEST_F(GameDataTest, OneBadValueIsRepairedAndTheRestOfTheProgressKept) {
          EXPECT_EQ(GameData::heroAbilities[1],
                    (AbilityRecord{"ARROW BARRAGE", "ArrowBarrageUI", 0, 1000, 15, 25}));
        }},
-      {"unknown ability without icon", "heroAbilities[4].icon",
+      {"unknown ability", "heroAbilities[4]",
        [](Record& r) {
          r["heroAbilities"].push_back(
              {{"name", "X"}, {"level", 2}, {"cost", 9}, {"powerCost", 3}, {"cooldown", 4}});
        },
+       [] { EXPECT_EQ(GameData::heroAbilities.size(), 4u); }},
+      {"hero level at 2^31 - 1", "hero.level", [](Record& r) { r["hero"]["level"] = I32_MAX; },
+       [] { EXPECT_EQ(GameData::hero.level, GameData::MAX_HERO_LEVEL); }},
+      {"old hero level at 2^31 - 1", "savedLevels[0].level",
+       [](Record& r) {
+         r["hero"].erase("level");
+         r["savedLevels"][0]["level"] = I32_MAX;
+         r["savedLevels"][0]["nextLevelBattles"] = 3;
+       },
        [] {
-         EXPECT_EQ(GameData::heroAbilities[4], (AbilityRecord{"X", "", 2, 9, 3, 4}));
+         EXPECT_EQ(GameData::hero.level, GameData::MAX_HERO_LEVEL);
+         EXPECT_EQ(GameData::hero.points, 2 + 2 * (GameData::MAX_HERO_LEVEL - 1));
+       }},
+      {"next-level count at 2^31 - 1", "hero.nextLevelBattles",
+       [](Record& r) { r["hero"]["nextLevelBattles"] = I32_MAX; },
+       [] { EXPECT_EQ(GameData::hero.nextLevelBattles, GameData::MAX_NEXT_LEVEL_BATTLES); }},
+      {"points and attributes at 2^31 - 1", "hero.tactics",
+       [](Record& r) {
+         for (const char* key : {"points", "strength", "armor", "intellect", "tactics"}) r["hero"][key] = I32_MAX;
+       },
+       [] {
+         const std::int32_t most = GameData::MAX_HERO_ATTRIBUTE;
+         EXPECT_EQ(GameData::hero, (HeroRecord{2, 1, 2, most, most, most, most, most}));
        }},
   };
   for (const Case& c : cases) {
@@ -375,6 +439,12 @@ TEST_F(GameDataTest, RecordsThatCannotBeReadAreKeptAsideAndTheBackupUsed) {
          std::string text = currentRecord().dump();
          return text.substr(0, text.size() - 1) + R"(, "extra": )" + nested(32) + "}";
        }},
+      {"a record past the size limit",
+       [] {
+         Record r = currentRecord();
+         r["extra"] = std::string(engine::LocalStorage::MAX_RECORD_BYTES, 'x');
+         return r.dump();
+       }},
   };
   for (const auto& [what, text] : cases) {
     SCOPED_TRACE(what);
@@ -388,6 +458,23 @@ TEST_F(GameDataTest, RecordsThatCannotBeReadAreKeptAsideAndTheBackupUsed) {
     EXPECT_EQ(read("Quorrin.corrupt-20260304-102030.json"), bad) << "kept as it was";
     EXPECT_EQ(saved()["savedCoins"], 777);
   }
+}
+
+// Reading a record once took time in the square of its keys: 600,000 never started.
+TEST_F(GameDataTest, ARecordWithManyUnusedKeysStillLoads) {
+  // Written out as text: building it as an ordered value would take the square of its keys here too.
+  std::string text = currentRecord().dump();
+  text.pop_back();
+  for (int i = 0; i < 60000; ++i) text += ",\"k" + std::to_string(i) + "\":0";
+  text += "}";
+  ASSERT_LT(text.size(), engine::LocalStorage::MAX_RECORD_BYTES);
+  write("Quorrin.json", text);
+  GameData data;
+  EXPECT_EQ(GameData::coins, 1200);
+  EXPECT_EQ(GameData::heroAbilities[0].level, 1);
+  EXPECT_FALSE(fs::exists(dir / "Quorrin.corrupt-20260304-102030.json"));
+  EXPECT_EQ(read("Quorrin.bak"), text) << "the record replaced is the backup";
+  EXPECT_EQ(saved(), GameData::toRecord());
 }
 
 TEST_F(GameDataTest, NestingWithinTheLimitStillLoads) {

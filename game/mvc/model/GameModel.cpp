@@ -194,6 +194,7 @@ GameModel::GameModel() {
                                     this);
   // The app going to the background pauses through the setter, so that the timers stop too.
   pause_.setPaused = [this](bool paused) { setGamePaused(paused); };
+  pause_.updateAreaRecord = [this] { updateAreaRecord(); };
   Game::battle = &pause_;
 }
 
@@ -707,8 +708,12 @@ void GameModel::nextLevel(bool onlyPoints) {
   levelUpTimer->start();
 }
 
-void GameModel::saveAreaInfo() {
+void GameModel::updateAreaRecord() {
   GameData::levels.at(static_cast<std::size_t>(GameData::selectedLevelIdx)).battles = battlesBest;
+}
+
+void GameModel::saveAreaInfo() {
+  updateAreaRecord();
   if (battlesBest > mostBattlesAtStart) {
     GoogleServices::sendEvent("GameEvents", GameData::selectedLevel + "Progress", "Event", battlesBest);
   }

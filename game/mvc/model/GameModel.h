@@ -208,6 +208,8 @@ private:
   void moveCameraTo(UnitView* unit);
   void nextTurn();
   void saveAreaInfo();
+  // The area's record takes the best count of forts won (no save, no analytics).
+  void updateAreaRecord();
   void areaComplete(bool victory);
   void renderGround();
 

@@ -14,7 +14,8 @@
 // battle loop, drawing, present), frameCpuMs (its CPU time), firstMs (blast: the frame right after it),
 // presentsPerS (frames drawn and presented per second of the paced stretch), cores (the process's CPU
 // time, every thread, per second of wall time), allocs (the main thread's operator new), faults
-// (the main thread's page faults), breakMoves (frames after which the program break stood elsewhere).
+// (the main thread's page faults), breakMoves (frames after which the program break stood elsewhere),
+// pictures (the still layers drawn into a picture again, StillBackdrop).
 // The exact count of brk calls needs strace: the measured stretch is marked by two getppid calls,
 //   strace -f -e trace=brk,getppid -o trace.txt bench/battle_window_bench --benchmark_filter=...
 #include <benchmark/benchmark.h>
@@ -30,6 +31,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -39,6 +42,9 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/display/StillBackdrop.h"
+#include "engine/files/PngEncoder.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/LocalStorage.h"
 #include "game/generic/GameData.h"
@@ -154,11 +160,12 @@ struct Battle {
 bool boot(Battle& b, int area, int width, int height) {
   reseed();
   b.h = std::make_unique<BattleHarness>(width, height, armyRecord, true);
-  if (!b.h->bootToWelcome()) return false;
-  if (!b.h->enterBattle(area == 1) || !b.h->waitForScene()) return false;
+  if (!b.h->bootToWelcome()) return std::fprintf(stderr, "no welcome\n"), false;
+  if (!b.h->enterBattle(area == 1)) return std::fprintf(stderr, "no battle\n"), false;
+  if (!b.h->waitForScene()) return std::fprintf(stderr, "no scene\n"), false;
   if (!b.h->runUntil([] { return !BattleHarness::model()->unitsMoving && BattleHarness::model()->heroTurn; },
                      3000))
-    return false;
+    return std::fprintf(stderr, "no stand\n"), false;
   b.fort = largestFort();
   b.placeLargestFort();
   b.h->frames(600);
@@ -171,11 +178,16 @@ struct Stretch {
   std::uint64_t allocs = 0, presents = 0;
   long faults = 0;
   int breakMoves = 0;
+  std::uint64_t pictures = 0;
   double wallS = 0, processS = 0;
+
+  static std::uint64_t picturesMade(engine::Engine& engine) {
+    return engine.stillBackdrop() ? engine.stillBackdrop()->picturesMade() : 0;
+  }
 
   void run(BattleHarness& h, int frames) {
     engine::Engine& engine = *h.engine;
-    const std::uint64_t drawnBefore = engine.framesDrawn();
+    const std::uint64_t drawnBefore = engine.framesDrawn(), picturesBefore = picturesMade(engine);
     const double processBefore = processCpuS();
     const auto start = Clock::now();
     auto next = start;
@@ -200,6 +212,7 @@ struct Stretch {
     wallS += ms(Clock::now() - start) / 1e3;
     processS += processCpuS() - processBefore;
     presents += engine.framesDrawn() - drawnBefore;
+    pictures += picturesMade(engine) - picturesBefore;
   }
 
   void report(benchmark::State& state) const {
@@ -212,6 +225,7 @@ struct Stretch {
     state.counters["allocs"] = static_cast<double>(allocs) / n;
     state.counters["faults"] = static_cast<double>(faults) / n;
     state.counters["breakMoves"] = breakMoves;
+    state.counters["pictures"] = static_cast<double>(pictures);
   }
 };
 
@@ -243,6 +257,11 @@ void BM_BattleWindow(benchmark::State& state, int area, int width, bool blast) {
         }
       }
       s.report(state);
+      // BATTLE_SHOT=<file.png> keeps a picture of the last frame, for a person to look at.
+      if (const char* shot = std::getenv("BATTLE_SHOT")) {
+        engine::Bitmap pixels;
+        if (b.h->engine->backend()->readPixels(pixels)) engine::PngEncoder::writeFile(pixels, shot);
+      }
       if (blast) state.counters["firstMs"] = median(first);
       state.SetLabel(b.h->engine->driverName() + ", " + AREAS[area] + " Fort" + std::to_string(b.fort + 1));
     }

@@ -11,6 +11,7 @@
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/display/Stage.h"
+#include "engine/display/StillBackdrop.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/KeyboardEvent.h"
 #include "engine/input/TouchProcessor.h"
@@ -75,6 +76,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Platform> platform) : config
 Engine::~Engine() {
   if (g_engine == this) g_engine = nullptr;
   juggler_.purge();
+  backdrop_.reset();
   painter_.reset();
   if (backend_ && RenderBackend::current() == backend_.get()) RenderBackend::setCurrent(nullptr);
   backend_.reset();
@@ -109,9 +111,13 @@ void Engine::renderPhase() {
     ++framesSkipped_;
     return;
   }
-  painter_->beginFrame(stage_->color());
-  stage_->renderWithState(*painter_);
-  painter_->endFrame();
+  if (backdrop_) {
+    backdrop_->renderFrame(*painter_, *stage_);
+  } else {
+    painter_->beginFrame(stage_->color());
+    stage_->renderWithState(*painter_);
+    painter_->endFrame();
+  }
   // Read after drawing: a text laid out while drawn must not count as a new change.
   drawnChanges_ = DisplayObject::changeCount();
   drawnOnce_ = true;
@@ -119,6 +125,12 @@ void Engine::renderPhase() {
 }
 
 void Engine::requestRedraw() { DisplayObject::markChanged(); }
+
+void Engine::keepStillBelow(const std::shared_ptr<DisplayObject>& layer) {
+  if (backdrop_ && layer && backdrop_->layer().lock() == layer) return;
+  backdrop_.reset();
+  if (layer) backdrop_ = std::make_unique<StillBackdrop>(layer);
+}
 
 void Engine::start() {
   if (!started_) requestRedraw();
@@ -160,6 +172,7 @@ void Engine::handleDeactivate() {
 }
 
 void Engine::handleDeviceReset() {
+  if (backdrop_) backdrop_->forgetPicture();
   if (backend_) TextureRegistry::restoreAll(*backend_);
   requestRedraw();
   dispatchEventWith(EventType::CONTEXT3D_CREATE);

@@ -137,27 +137,27 @@ void DisplayObject::setAlpha(double value) {
   double a = std::clamp(value, 0.0, 1.0);
   if (alpha_ != a) {
     alpha_ = a;
-    markChanged();
+    markDrawChanged();
   }
 }
 
 void DisplayObject::setVisible(bool value) {
   if (visible_ != value) {
     visible_ = value;
-    markChanged();
+    markDrawChanged();
   }
 }
 
 void DisplayObject::setBlendMode(BlendMode mode) {
   if (blendMode_ != mode) {
     blendMode_ = mode;
-    markChanged();
+    markDrawChanged();
   }
 }
 
 void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
   mask_ = std::move(mask);
-  markChanged();
+  markDrawChanged();
 }
 
 const Matrix& DisplayObject::transformationMatrix() const {
@@ -218,6 +218,11 @@ Rectangle DisplayObject::maskBounds() const {
   if (!mask_) return {};
   if (mask_->parent_ || mask_->asStage()) return mask_->getBounds(this);
   return boundsOfCorners(mask_->transformationMatrix(), mask_->getBounds(mask_.get()));
+}
+
+void DisplayObject::markDrawChanged() {
+  ownChange_ = ++s_changeCount;
+  for (DisplayObject* o = this; o; o = o->parent_) o->treeChange_ = s_changeCount;
 }
 
 DisplayObject* DisplayObject::root() const {

@@ -180,15 +180,47 @@ std::size_t SdlRenderBackend::textureBytes() const {
   return bytes;
 }
 
-void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
+void SdlRenderBackend::clear(std::uint32_t clearColor, double clearAlpha) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   Uint8 a = static_cast<Uint8>(std::clamp(clearAlpha, 0.0, 1.0) * 255.0 + 0.5);
   SDL_SetRenderDrawColor(renderer_, (clearColor >> 16) & 0xFF, (clearColor >> 8) & 0xFF, clearColor & 0xFF,
                          a);
   SDL_RenderClear(renderer_);
+}
+
+void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
+  clear(clearColor, clearAlpha);
   hasLastFrame_ = false;
   unblendedDraws_ = 0;
 }
+
+TextureHandle SdlRenderBackend::createTarget(int width, int height) {
+  // The software renderer blends into a target with the blitters of its pixel format: the window's
+  // format gives the very pixels the window would get.
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (software_)
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+      Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
+      if (windowFormat != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(windowFormat) == 4) format = windowFormat;
+    }
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!tex) return 0;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+  TextureHandle h = nextHandle_++;
+  if (nextHandle_ == 0) nextHandle_ = 1;
+  textures_[h] = Entry{tex, SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, width, height, std::max(width, height), true};
+  return h;
+}
+
+bool SdlRenderBackend::beginTarget(TextureHandle target, std::uint32_t clearColor, double clearAlpha) {
+  auto it = textures_.find(target);
+  if (it == textures_.end() || SDL_SetRenderTarget(renderer_, it->second.texture) != 0) return false;
+  clear(clearColor, clearAlpha);
+  return true;
+}
+
+void SdlRenderBackend::endTarget() { SDL_SetRenderTarget(renderer_, nullptr); }
 
 int SdlRenderBackend::sdlBlendMode(BlendMode mode) {
   SDL_BlendMode custom = customMode(mode);
@@ -262,6 +294,13 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
           sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
         rest.clear();
         const ScreenVertex& c = vertices[indices[i]];
+        // SDL stretches an opaque picture with smoothing through a temporary surface of the target's
+        // size, made and freed at every copy; nearest needs none, and is how its triangles sample.
+        if (mode == BlendMode::None && (src.w != static_cast<int>(dst.w) || src.h != static_cast<int>(dst.h)) &&
+            entry->scaleMode != SDL_ScaleModeNearest) {
+          SDL_SetTextureScaleMode(entry->texture, SDL_ScaleModeNearest);
+          entry->scaleMode = SDL_ScaleModeNearest;
+        }
         SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(entry->texture, c.a);
         SDL_RenderCopyF(renderer_, entry->texture, &src, &dst);
@@ -298,7 +337,10 @@ bool SdlRenderBackend::uprightQuad(const Entry& entry, const ScreenVertex* v, st
             y1 = static_cast<int>(std::lround(bl.v * entry.height));
   if (x0 < 0 || y0 < 0 || x1 > entry.width || y1 > entry.height || x1 <= x0 || y1 <= y0) return false;
   src = {x0, y0, x1 - x0, y1 - y0};
-  dst = {tl.x, tl.y, tr.x - tl.x, bl.y - tl.y};
+  // The pixels whose centres the quad covers, as a triangle rasteriser would take them: pictures laid
+  // edge to edge meet without a gap or an overlap wherever they stand (SDL cuts a fractional edge off).
+  auto edge = [](float v) { return std::floor(v + 0.5f); };
+  dst = {edge(tl.x), edge(tl.y), edge(tr.x) - edge(tl.x), edge(bl.y) - edge(tl.y)};
   return true;
 }
 

@@ -187,17 +187,23 @@ struct Stretch {
 
   void run(BattleHarness& h, int frames) {
     engine::Engine& engine = *h.engine;
+    wall.reserve(wall.size() + static_cast<std::size_t>(frames));
+    cpu.reserve(cpu.size() + static_cast<std::size_t>(frames));
     const std::uint64_t drawnBefore = engine.framesDrawn(), picturesBefore = picturesMade(engine);
     const double processBefore = processCpuS();
     const auto start = Clock::now();
     auto next = start;
+    // QUORRIN_ALLOC_TRACE=1 prints a backtrace of every allocation of a measured frame.
+    const bool trace = std::getenv("QUORRIN_ALLOC_TRACE") != nullptr;
     for (int i = 0; i < frames; ++i) {
       void* breakBefore = sbrk(0);
       const long faultsBefore = threadFaults();
       const std::uint64_t allocsBefore = benchalloc::count;
       const double cpu0 = threadCpuMs();
       const auto t0 = Clock::now();
+      benchalloc::traceSites = trace;
       h.frames(1);
+      benchalloc::traceSites = false;
       wall.push_back(ms(Clock::now() - t0));
       cpu.push_back(threadCpuMs() - cpu0);
       allocs += benchalloc::count - allocsBefore;

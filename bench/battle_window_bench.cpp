@@ -26,17 +26,13 @@
 
 #include <SDL.h>
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,19 +41,13 @@
 #include "engine/display/StillBackdrop.h"
 #include "engine/files/PngEncoder.h"
 #include "engine/render/RenderBackend.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/storage/LocalStorage.h"
-#include "game/generic/GameData.h"
-#include "game/generic/Pool.h"
-#include "game/main/Assets.h"
 #include "game/main/Game.h"
 #include "game/mvc/model/GameModel.h"
-#include "game/mvc/view/BlockView.h"
 #include "game/mvc/view/GameView.h"
 #include "game/utils/Utilities.h"
-#include "tests/e2e/BattleHarness.h"
 
 #include "CountingAllocator.h"
+#include "LargestFort.h"
 
 using namespace quorrin;
 using battletest::BattleHarness;
@@ -94,79 +84,24 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-void reseed() {
-  std::mt19937 generator(20261228);
-  Utilities::setRandomSource(
-      [generator]() mutable { return std::uniform_real_distribution<double>(0.0, 1.0)(generator); });
-}
-
-std::size_t blocksOf(const pugi::xml_document& fort) {
-  std::size_t n = 0;
-  for (auto object : fort.document_element().children("object"))
-    if (std::strcmp(object.child("type").text().as_string(), "UNIT") != 0) ++n;
-  return n;
-}
-
-std::size_t largestFort() {
-  std::size_t best = 0, most = 0;
-  for (std::size_t i = 0; i < Assets::forts.size(); ++i) {
-    std::size_t n = Assets::forts[i] ? blocksOf(*Assets::forts[i]) : 0;
-    if (n > most) most = n, best = i;
-  }
-  return best;
-}
-
-void armyRecord(const std::filesystem::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
-  GameData::ads = false;
-  GameData::units = {5, 4, 3, 2};
-  GameData::levels[1].locked = false;
-  GameData::saveToDisk();
-  GameData::reset();
-}
-
 struct Battle {
   std::unique_ptr<BattleHarness> h;
   std::size_t fort = 0;
 
-  void placeLargestFort() {
-    GameModel& m = *BattleHarness::model();
-    while (!m.blocks.empty()) m.poolBlock(m.blocks.back());
-    for (auto it = m.enemyUnits.rbegin(); it != m.enemyUnits.rend(); ++it) m.poolUnit(*it);
-    h->frames(1);
-    m.currentFort = static_cast<std::int32_t>(fort) + 1;
-    m.placeFort();
-    m.spawnEnemies();
-  }
-
-  void blast() {
-    reseed();
-    placeLargestFort();
-    GameModel& m = *BattleHarness::model();
-    h->frames(240);
-    BlockView* middle = m.blocks[m.blocks.size() / 2];
-    b2Vec2 at = middle->body()->GetPosition();
-    middle->consume();
-    auto* keg = dynamic_cast<BlockView*>(Pool::instance->getObject(Pool::CATEGORY_BLOCK, "GUNPOWDER"));
-    keg->init(0, 0);
-    GameModel::world->setTransform(GameModel::world->handleOf(keg->body()), at, 0);
-    m.blocks.push_back(keg);
-    keg->demolish();
-    for (auto* b : m.blocks) b->body()->SetAwake(true);
-  }
+  void placeLargestFort() { benchfort::placeFort(*h, fort); }
+  void blast() { benchfort::blastFort(*h, fort); }
 };
 
 bool boot(Battle& b, int area, int width, int height) {
-  reseed();
-  b.h = std::make_unique<BattleHarness>(width, height, armyRecord, true);
+  benchfort::reseed();
+  b.h = std::make_unique<BattleHarness>(width, height, benchfort::armyRecord, true);
   if (!b.h->bootToWelcome()) return std::fprintf(stderr, "no welcome\n"), false;
   if (!b.h->enterBattle(area == 1)) return std::fprintf(stderr, "no battle\n"), false;
   if (!b.h->waitForScene()) return std::fprintf(stderr, "no scene\n"), false;
   if (!b.h->runUntil([] { return !BattleHarness::model()->unitsMoving && BattleHarness::model()->heroTurn; },
                      3000))
     return std::fprintf(stderr, "no stand\n"), false;
-  b.fort = largestFort();
+  b.fort = benchfort::largestFort();
   b.placeLargestFort();
   b.h->frames(600);
   return true;

@@ -32,11 +32,11 @@ constexpr int kDefaultHeadlessHeight = 480;
 // A fixed threshold keeps every large buffer in a mapping of its own, handed back when it is freed.
 // Fixing it also fixes the trim threshold at its 128 KB default, below what a GL driver's frame takes
 // and gives back (about 1 MB): the heap's top would be handed back and faulted in again every frame,
-// so the top keeps a few megabytes, and grows by one at a time.
+// so the top keeps two megabytes, and grows by half a megabyte at a time.
 void handLargeBuffersBack() {
 #if defined(__GLIBC__)
-  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 4 << 20) == 1 &&
-                            mallopt(M_TOP_PAD, 1 << 20) == 1;
+  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 2 << 20) == 1 &&
+                            mallopt(M_TOP_PAD, 512 << 10) == 1;
   (void)fixed;
 #endif
 }

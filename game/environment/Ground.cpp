@@ -82,7 +82,7 @@ std::vector<GroundEdge> Ground::edgesInMetres() const { return consecutivePairs(
 
 namespace {
 
-constexpr int PICTURE_WIDTH = 512;  // screen pixels: a size every renderer takes
+constexpr int PICTURE_WIDTH = 256;  // screen pixels: a size every renderer takes, short bands on slopes
 
 // The fill and the line of one stretch, drawn as the screen would draw them, into a transparent picture.
 engine::Bitmap drawStretch(engine::HeadlessBackend& backend, const engine::Polygon& fill,
@@ -113,21 +113,25 @@ void Ground::drawIntoPictures(double scale) {
   const double right = std::max(line.right(), static_cast<double>(endX_));
   const int widthPx = static_cast<int>(std::ceil(right * scale - leftPx));
   const double fillLeft = onGrid(startX_), fillRight = onGrid(endX_), fillBottom = onGrid(depth);
-  // Joins and the samples just outside a stretch reach into it.
-  const double reach = surfaceThickness_ + 2 * 30;
+  // The band of each stretch runs from the line's highest edge to its lowest, as drawn, with the
+  // samples just outside the stretch, whose segments cross into it.
+  std::vector<engine::Point> upper, lower;
+  surfaceStroke->edges(upper, lower);
+  const double reach = 30 + surfaceThickness_;
   const double cellW = groundTexture_->width(), cellH = groundTexture_->height();
   auto backend = std::make_shared<engine::HeadlessBackend>(PICTURE_WIDTH, 1);
   for (int x0 = 0; x0 < widthPx; x0 += PICTURE_WIDTH) {
     const int w = std::min(PICTURE_WIDTH, widthPx - x0);
     const double wl = (leftPx + x0) / scale, wr = (leftPx + x0 + w) / scale;
     double top = depth, bottom = -depth;
-    for (const engine::Point& p : surfacePoints_) {
-      if (p.x < wl - reach || p.x > wr + reach) continue;
-      top = std::min(top, p.y + surfaceOffsetY_ - surfaceThickness_);
-      bottom = std::max(bottom, p.y + surfaceOffsetY_ + surfaceThickness_);
-    }
-    top = std::min(top, static_cast<double>(endY_ + surfaceOffsetY_) - surfaceThickness_);
-    bottom = std::min(depth, std::max(bottom, static_cast<double>(endY_ + surfaceOffsetY_) + surfaceThickness_));
+    for (const auto* edge : {&upper, &lower})
+      for (const engine::Point& p : *edge) {
+        if (p.x < wl - reach || p.x > wr + reach) continue;
+        top = std::min(top, p.y - 1);
+        bottom = std::max(bottom, p.y + 1);
+      }
+    if (bottom < top) continue;  // the line does not come here
+    bottom = std::min(depth, bottom);
     const double topPx = std::floor(top * scale), bottomPx = std::ceil(bottom * scale);
     const int h = static_cast<int>(bottomPx - topPx);
     const double bandTop = topPx / scale, bandBottom = bottomPx / scale;

@@ -22,10 +22,8 @@ void StillBackdrop::releaseTarget() {
 }
 
 void StillBackdrop::forgetPicture() {
-  // The handle died with the device; a new one is made on the next picture.
-  target_ = 0;
-  backend_ = nullptr;
-  hasPicture_ = false;
+  // Its pixels are gone with the device; a new target is made for the next picture.
+  releaseTarget();
 }
 
 bool StillBackdrop::findPath(DisplayObject& layer, Stage& stage) {

@@ -30,7 +30,7 @@ public:
 
   // One whole frame of the stage, beginFrame to endFrame.
   void renderFrame(Painter& painter, Stage& stage);
-  // The device lost its targets (a reset): the picture is made again.
+  // The device lost its targets' pixels (a reset): the picture is made again, in a new target.
   void forgetPicture();
 
   const std::weak_ptr<DisplayObject>& layer() const { return layer_; }

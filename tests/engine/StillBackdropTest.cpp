@@ -197,6 +197,16 @@ TEST_P(StillBackdropTest, ChangesOfTheLayerAndOfWhatComesAfterItKeepThePicture) 
   EXPECT_TRUE(sameAsFull(got));
 }
 
+TEST_P(StillBackdropTest, AfterADeviceResetThePictureIsMadeAgain) {
+  for (int i = 0; i < 3; ++i) frame();
+  const std::uint64_t made = backdrop_->picturesMade();
+  backdrop_->forgetPicture();
+  scene_->step(4);
+  Bitmap got = frame();
+  EXPECT_EQ(backdrop_->picturesMade(), made + 1);
+  EXPECT_TRUE(sameAsFull(got));
+}
+
 TEST_P(StillBackdropTest, AMovingAncestorIsDrawnInFullUntilItStops) {
   for (int i = 0; i < 5; ++i) {
     scene_->world->setX(3.3 + i * 1.5);  // a camera gliding

@@ -124,7 +124,7 @@ void Engine::renderPhase() {
   ++framesDrawn_;
 }
 
-void Engine::requestRedraw() { DisplayObject::markChanged(); }
+void Engine::requestRedraw() { DisplayObject::markAllChanged(); }
 
 void Engine::keepStillBelow(const std::shared_ptr<DisplayObject>& layer) {
   if (backdrop_ && layer && backdrop_->layer().lock() == layer) return;

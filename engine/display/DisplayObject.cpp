@@ -137,27 +137,27 @@ void DisplayObject::setAlpha(double value) {
   double a = std::clamp(value, 0.0, 1.0);
   if (alpha_ != a) {
     alpha_ = a;
-    markDrawChanged();
+    markChanged();
   }
 }
 
 void DisplayObject::setVisible(bool value) {
   if (visible_ != value) {
     visible_ = value;
-    markDrawChanged();
+    markChanged();
   }
 }
 
 void DisplayObject::setBlendMode(BlendMode mode) {
   if (blendMode_ != mode) {
     blendMode_ = mode;
-    markDrawChanged();
+    markChanged();
   }
 }
 
 void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
   mask_ = std::move(mask);
-  markDrawChanged();
+  markChanged();
 }
 
 const Matrix& DisplayObject::transformationMatrix() const {
@@ -220,7 +220,7 @@ Rectangle DisplayObject::maskBounds() const {
   return boundsOfCorners(mask_->transformationMatrix(), mask_->getBounds(mask_.get()));
 }
 
-void DisplayObject::markDrawChanged() {
+void DisplayObject::markChanged() {
   ownChange_ = ++s_changeCount;
   for (DisplayObject* o = this; o; o = o->parent_) o->treeChange_ = s_changeCount;
 }

@@ -130,9 +130,9 @@ public:
   static std::uint64_t changeCount() { return s_changeCount; }
   // For state the display tree cannot see (a texture's pixels, a device reset): every
   // picture kept of any part of any tree is stale.
-  static void markChanged() { s_globalChange = ++s_changeCount; }
+  static void markAllChanged() { s_globalChange = ++s_changeCount; }
   // What this object draws changed (its look, its transform, its child list).
-  void markDrawChanged();
+  void markChanged();
   // The count at the last change of this object itself, of it or anything below it, and of
   // state no tree can see.
   std::uint64_t ownChange() const { return ownChange_; }
@@ -196,7 +196,7 @@ private:
   friend class Stage;
   void markTransformChanged() {
     transformDirty_ = true;
-    markDrawChanged();
+    markChanged();
   }
 
   static inline std::uint64_t s_changeCount = 0;

@@ -36,7 +36,7 @@ void DisplayObjectContainer::addChildImpl(std::shared_ptr<DisplayObject> child, 
   index = std::min(index, numChildren());
   children_.insert(children_.begin() + index, child);
   child->parent_ = this;
-  markDrawChanged();
+  markChanged();
   child->dispatchEventWith(EventType::ADDED, true);
   if (stage() && child->parent_ == this) child->broadcastEventWith(EventType::ADDED_TO_STAGE);
 }
@@ -57,7 +57,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, 
   if (it != children_.end()) {
     children_.erase(it);
     child->parent_ = nullptr;
-    markDrawChanged();
+    markChanged();
   }
   // A child this container does not own (a pooled one) is only let go.
   if (dispose && child->ownedByParent()) child->dispose();
@@ -98,21 +98,21 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
   auto moved = children_[static_cast<std::size_t>(old)];
   children_.erase(children_.begin() + old);
   children_.insert(children_.begin() + index, std::move(moved));
-  markDrawChanged();
+  markChanged();
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObject* a, const DisplayObject* b) {
   int ia = getChildIndex(a), ib = getChildIndex(b);
   if (ia < 0 || ib < 0) throw std::invalid_argument("DisplayObjectContainer: not a child");
   std::swap(children_[static_cast<std::size_t>(ia)], children_[static_cast<std::size_t>(ib)]);
-  markDrawChanged();
+  markChanged();
 }
 
 void DisplayObjectContainer::swapChildrenAt(int a, int b) {
   a = checkedIndex(a, numChildren());
   b = checkedIndex(b, numChildren());
   std::swap(children_[static_cast<std::size_t>(a)], children_[static_cast<std::size_t>(b)]);
-  markDrawChanged();
+  markChanged();
 }
 
 void DisplayObjectContainer::moveToTop(const DisplayObject* child) {

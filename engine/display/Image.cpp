@@ -20,7 +20,7 @@ Image::Image(std::shared_ptr<Texture> texture) : Quad(0.0, 0.0, 0xffffff), textu
 void Image::setTexture(std::shared_ptr<Texture> texture) {
   if (checked(texture) == texture_) return;
   texture_ = std::move(texture);
-  markDrawChanged();
+  markChanged();
 }
 
 void Image::readjustSize() { Quad::readjustSize(texture_->width(), texture_->height()); }

@@ -37,28 +37,28 @@ void Polygon::setOutline(std::vector<Point> outline) {
   outline_ = std::move(outline);
   colors_.assign(outline_.size(), defaultColor_);
   dirty_ = true;
-  markDrawChanged();
+  markChanged();
 }
 
 void Polygon::addVertex(double x, double y) {
   outline_.push_back({x, y});
   colors_.push_back(defaultColor_);
   dirty_ = true;
-  markDrawChanged();
+  markChanged();
 }
 
 void Polygon::setColor(std::uint32_t color, double alpha) {
   defaultColor_ = {color & 0xffffff, std::clamp(alpha, 0.0, 1.0)};
   colors_.assign(outline_.size(), defaultColor_);
   dirty_ = true;
-  markDrawChanged();
+  markChanged();
 }
 
 void Polygon::setVertexColor(int index, std::uint32_t color, double alpha) {
   if (index < 0 || index >= numVertices()) throw std::out_of_range("Polygon: vertex index out of range");
   colors_[static_cast<std::size_t>(index)] = {color & 0xffffff, std::clamp(alpha, 0.0, 1.0)};
   dirty_ = true;
-  markDrawChanged();
+  markChanged();
 }
 
 void Polygon::setTexture(std::shared_ptr<Texture> texture, double textureScale) {
@@ -66,7 +66,7 @@ void Polygon::setTexture(std::shared_ptr<Texture> texture, double textureScale) 
   texture_ = std::move(texture);
   textureScale_ = textureScale;
   dirty_ = true;
-  markDrawChanged();
+  markChanged();
 }
 
 std::vector<int> Polygon::triangulate(const std::vector<Point>& outline) {

@@ -29,13 +29,13 @@ void Polyline::addPoint(double x, double y, double thickness) {
   if (!points_.empty() && points_.back().p == Point{x, y}) return;
   points_.push_back({{x, y}, thickness});
   dirty_ = true;
-  markDrawChanged();
+  markChanged();
 }
 
 void Polyline::clear() {
   points_.clear();
   dirty_ = true;
-  markDrawChanged();
+  markChanged();
 }
 
 Point Polyline::point(int index) const {
@@ -46,14 +46,14 @@ Point Polyline::point(int index) const {
 void Polyline::setThickness(double thickness) {
   thickness_ = std::max(0.0, thickness);
   dirty_ = true;
-  markDrawChanged();
+  markChanged();
 }
 
 void Polyline::setColor(std::uint32_t color, double alpha) {
   color_ = color & 0xffffff;
   alpha_ = std::clamp(alpha, 0.0, 1.0);
   dirty_ = true;
-  markDrawChanged();
+  markChanged();
 }
 
 void Polyline::setTexture(std::shared_ptr<Texture> texture, double textureScale) {
@@ -61,7 +61,7 @@ void Polyline::setTexture(std::shared_ptr<Texture> texture, double textureScale)
   texture_ = std::move(texture);
   textureScale_ = textureScale;
   dirty_ = true;
-  markDrawChanged();
+  markChanged();
 }
 
 void Polyline::edges(std::vector<Point>& left, std::vector<Point>& right) const {

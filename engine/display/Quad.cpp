@@ -16,7 +16,7 @@ int Quad::checkedCorner(int corner) {
 
 void Quad::setColor(std::uint32_t color) {
   colors_.fill(color & 0xffffff);
-  markDrawChanged();
+  markChanged();
 }
 
 std::uint32_t Quad::vertexColor(int corner) const {
@@ -25,7 +25,7 @@ std::uint32_t Quad::vertexColor(int corner) const {
 
 void Quad::setVertexColor(int corner, std::uint32_t color) {
   colors_[static_cast<std::size_t>(checkedCorner(corner))] = color & 0xffffff;
-  markDrawChanged();
+  markChanged();
 }
 
 double Quad::vertexAlpha(int corner) const {
@@ -35,13 +35,13 @@ double Quad::vertexAlpha(int corner) const {
 void Quad::setVertexAlpha(int corner, double alpha) {
   if (!acceptValue(alpha, "vertex alpha")) return;
   alphas_[static_cast<std::size_t>(checkedCorner(corner))] = std::clamp(alpha, 0.0, 1.0);
-  markDrawChanged();
+  markChanged();
 }
 
 void Quad::readjustSize(double width, double height) {
   quadWidth_ = width;
   quadHeight_ = height;
-  markDrawChanged();
+  markChanged();
 }
 
 Rectangle Quad::getBounds(const DisplayObject* targetSpace) const {

@@ -16,7 +16,7 @@ public:
   const std::optional<Rectangle>& clipRect() const { return clipRect_; }
   void setClipRect(std::optional<Rectangle> rect) {
     clipRect_ = rect;
-    markDrawChanged();
+    markChanged();
   }
 
   // With a clip rectangle: the part of the content's bounds inside it.

@@ -12,7 +12,7 @@ void Stage::setStageSize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  markDrawChanged();
+  markChanged();
   dispatchEventWith(EventType::RESIZE, false, Point{static_cast<double>(width), static_cast<double>(height)});
 }
 

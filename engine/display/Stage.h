@@ -20,7 +20,7 @@ public:
   std::uint32_t color() const { return color_; }
   void setColor(std::uint32_t color) {
     color_ = color;
-    markDrawChanged();
+    markChanged();
   }
 
   // Sends "enterFrame" with the passed seconds (double) to every object on the stage

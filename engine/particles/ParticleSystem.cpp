@@ -153,7 +153,7 @@ void ParticleSystem::move(Particle& p, double dt) const {
 void ParticleSystem::advanceTime(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0.0) return;
   // Moving particles change what is drawn without a display setter: the frame must be drawn.
-  if (count_ > 0 || emitting_) markDrawChanged();
+  if (count_ > 0 || emitting_) markChanged();
   for (int i = 0; i < count_;) {
     Particle& p = particles_[static_cast<std::size_t>(i)];
     p.timeLeft -= seconds;

@@ -63,7 +63,7 @@ TextField::~TextField() = default;
 
 void TextField::invalidate() {
   dirty_ = true;
-  markDrawChanged();
+  markChanged();
 }
 
 void TextField::setText(std::string text) {
@@ -88,7 +88,7 @@ void TextField::setColor(std::uint32_t color) {
   color &= 0xFFFFFF;
   if (color == color_) return;
   color_ = color;
-  markDrawChanged();
+  markChanged();
   if (!dirty_) applyColor();
 }
 

@@ -168,7 +168,7 @@ TEST_P(StillBackdropTest, AChangeBelowTheLayerShowsAtOnceAndAStillOneIsKeptAgain
       {"an object added below", [](Scene& s) { s.world->addChildAt(std::make_shared<Quad>(9, 9, 0xFF0000), 0); }},
       {"the sky's colour", [](Scene& s) { s.sky->setVertexColor(0, 0x000000); }},
       {"the stage's colour", [](Scene& s) { s.stage->setColor(0x102030); }},
-      {"a change no tree sees", [](Scene&) { DisplayObject::markChanged(); }},
+      {"a change no tree sees", [](Scene&) { DisplayObject::markAllChanged(); }},
   };
   std::uint64_t made = backdrop_->picturesMade();
   for (const Case& c : cases) {

@@ -31,7 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -53,9 +52,11 @@
 #include "tests/e2e/BattleHarness.h"
 
 #include "CountingAllocator.h"
+#include "LargestFort.h"
 
 using namespace quorrin;
 using battletest::BattleHarness;
+using namespace benchfort;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -101,50 +102,7 @@ struct Battle {
 };
 Battle g_battle;
 
-void reseed() {
-  std::mt19937 generator(20261228);
-  Utilities::setRandomSource(
-      [generator]() mutable { return std::uniform_real_distribution<double>(0.0, 1.0)(generator); });
-}
-
-std::size_t blocksOf(const pugi::xml_document& fort) {
-  std::size_t n = 0;
-  for (auto object : fort.document_element().children("object"))
-    if (std::strcmp(object.child("type").text().as_string(), "UNIT") != 0) ++n;
-  return n;
-}
-
-// The largest fort of the area now loaded: the most blocks, the first of equals.
-std::size_t largestFort() {
-  std::size_t best = 0, most = 0;
-  for (std::size_t i = 0; i < Assets::forts.size(); ++i) {
-    std::size_t n = Assets::forts[i] ? blocksOf(*Assets::forts[i]) : 0;
-    if (n > most) most = n, best = i;
-  }
-  return best;
-}
-
-// The fort and its wave placed again in the first battle's place, from the pools.
-void placeLargestFort() {
-  GameModel& m = *BattleHarness::model();
-  while (!m.blocks.empty()) m.poolBlock(m.blocks.back());
-  for (auto it = m.enemyUnits.rbegin(); it != m.enemyUnits.rend(); ++it) m.poolUnit(*it);
-  g_battle.h->frames(1);
-  m.currentFort = static_cast<std::int32_t>(g_battle.fort) + 1;
-  m.placeFort();
-  m.spawnEnemies();
-}
-
-// A record with the hero and four soldiers and both areas open.
-void armyRecord(const std::filesystem::path& home) {
-  GameData::reset();
-  GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
-  GameData::ads = false;
-  GameData::units = {5, 4, 3, 2};
-  GameData::levels[1].locked = false;
-  GameData::saveToDisk();
-  GameData::reset();
-}
+void placeLargestFort() { placeFort(*g_battle.h, g_battle.fort); }
 
 // The battle of `area`, booted once and kept while that area's benchmarks run.
 BattleHarness* battleIn(int area) {
@@ -234,22 +192,7 @@ std::uint64_t worldHash() {
   return hash;
 }
 
-// The fort placed again, settled, and a keg in its middle just gone off with every block awake.
-void blastTheFort() {
-  reseed();
-  placeLargestFort();
-  GameModel& m = *BattleHarness::model();
-  g_battle.h->frames(240);
-  BlockView* middle = m.blocks[m.blocks.size() / 2];
-  b2Vec2 at = middle->body()->GetPosition();
-  middle->consume();
-  auto* keg = Pool::instance->takeBlock("GUNPOWDER");
-  keg->init(0, 0);
-  GameModel::world->setTransform(GameModel::world->handleOf(keg->body()), at, 0);
-  m.blocks.push_back(keg);
-  keg->demolish();
-  for (auto* b : m.blocks) b->body()->SetAwake(true);
-}
+void blastTheFort() { blastFort(*g_battle.h, g_battle.fort); }
 
 // Living particles on the battle's layers.
 int livingParticles() {

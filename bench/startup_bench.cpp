@@ -117,16 +117,15 @@ BENCHMARK(BM_StartUpToMenuSdl)
     ->Unit(benchmark::kMillisecond);
 
 // The battle chain: game group, characters, ground, share background, BlocksList and
-// the 20 forts. The characters come with the battle; until then a one-picture stand-in
-// group takes their place, linked beside the real tree.
+// the 20 forts, from a tree linked to the real one; a tree built without the characters
+// gets a one-picture stand-in group in their place.
 static void BM_BattleChain(benchmark::State& state) {
   fs::path base = fs::temp_directory_path() / "quorrin-bench-battle";
   fs::remove_all(base);
   const fs::path real = fs::path(QUORRIN_ASSETS_DIR);
-  fs::create_directories(base / "Assets/Characters");
+  fs::create_directories(base / "Assets");
   for (const auto& entry : fs::directory_iterator(real))
-    if (entry.path().filename() != "Characters")
-      fs::create_symlink(entry.path(), base / "Assets" / entry.path().filename());
+    fs::create_symlink(entry.path(), base / "Assets" / entry.path().filename());
   if (!fs::exists(real / "Characters")) {
     fs::create_directories(base / "Assets/Characters/2x");
     fs::copy_file(real / "Loader/BarIN.png", base / "Assets/Characters/2x/Characters2x.png");

@@ -11,6 +11,7 @@
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/display/Stage.h"
+#include "engine/display/StillBackdrop.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/KeyboardEvent.h"
 #include "engine/input/TouchProcessor.h"
@@ -29,9 +30,13 @@ constexpr int kDefaultHeadlessHeight = 480;
 // mmap threshold each time such a buffer is freed, after which the next ones come from the heap, and
 // what they leave behind when freed stays with the process (tens of megabytes over a tour of the menu).
 // A fixed threshold keeps every large buffer in a mapping of its own, handed back when it is freed.
+// Fixing it also fixes the trim threshold at its 128 KB default, below what a GL driver's frame takes
+// and gives back (about 1 MB): the heap's top would be handed back and faulted in again every frame,
+// so the top keeps two megabytes, and grows by half a megabyte at a time.
 void handLargeBuffersBack() {
 #if defined(__GLIBC__)
-  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 2 << 20) == 1 &&
+                            mallopt(M_TOP_PAD, 512 << 10) == 1;
   (void)fixed;
 #endif
 }
@@ -71,6 +76,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Platform> platform) : config
 Engine::~Engine() {
   if (g_engine == this) g_engine = nullptr;
   juggler_.purge();
+  backdrop_.reset();
   painter_.reset();
   if (backend_ && RenderBackend::current() == backend_.get()) RenderBackend::setCurrent(nullptr);
   backend_.reset();
@@ -105,16 +111,26 @@ void Engine::renderPhase() {
     ++framesSkipped_;
     return;
   }
-  painter_->beginFrame(stage_->color());
-  stage_->renderWithState(*painter_);
-  painter_->endFrame();
+  if (backdrop_) {
+    backdrop_->renderFrame(*painter_, *stage_);
+  } else {
+    painter_->beginFrame(stage_->color());
+    stage_->renderWithState(*painter_);
+    painter_->endFrame();
+  }
   // Read after drawing: a text laid out while drawn must not count as a new change.
   drawnChanges_ = DisplayObject::changeCount();
   drawnOnce_ = true;
   ++framesDrawn_;
 }
 
-void Engine::requestRedraw() { DisplayObject::markChanged(); }
+void Engine::requestRedraw() { DisplayObject::markAllChanged(); }
+
+void Engine::keepStillBelow(const std::shared_ptr<DisplayObject>& layer) {
+  if (backdrop_ && layer && backdrop_->layer().lock() == layer) return;
+  backdrop_.reset();
+  if (layer) backdrop_ = std::make_unique<StillBackdrop>(layer);
+}
 
 void Engine::start() {
   if (!started_) requestRedraw();
@@ -161,6 +177,7 @@ void Engine::handleDeactivate() {
 }
 
 void Engine::handleDeviceReset() {
+  if (backdrop_) backdrop_->forgetPicture();
   if (backend_) TextureRegistry::restoreAll(*backend_);
   requestRedraw();
   dispatchEventWith(EventType::CONTEXT3D_CREATE);

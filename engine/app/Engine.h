@@ -16,6 +16,8 @@ class TouchProcessor;
 class RenderBackend;
 class Painter;
 class HeadlessPlatform;
+class StillBackdrop;
+class DisplayObject;
 
 // The display framework as one object: it owns the runtime, the stage, the main
 // juggler, the platform, the render back end and the painter, and runs them in the
@@ -28,7 +30,9 @@ class HeadlessPlatform;
 // While stopped (stop(), e.g. in the background) only the input phase runs.
 // A still screen costs nothing: when nothing that can be drawn has changed since the
 // last drawn frame (DisplayObject::changeCount(), input, a device reset, a return
-// from the background), the frame is neither drawn nor presented.
+// from the background), the frame is neither drawn nor presented. A screen whose lower
+// layers stand still while something over them moves can have them drawn from one
+// picture (keepStillBelow, StillBackdrop).
 //
 // Events on the engine: "context3DCreate" after the graphics device was reset and
 // the textures were uploaded again.
@@ -71,6 +75,10 @@ public:
   // Draws the next frame even if nothing seems to have changed (e.g. the window was
   // uncovered).
   void requestRedraw();
+  // Keeps what is drawn below `layer` in a picture while it stands still (StillBackdrop);
+  // null goes back to drawing every frame in full. The picture is let go with it.
+  void keepStillBelow(const std::shared_ptr<DisplayObject>& layer);
+  StillBackdrop* stillBackdrop() { return backdrop_.get(); }
   // Frames drawn and presented, and frames skipped as unchanged.
   std::uint64_t framesDrawn() const { return framesDrawn_; }
   std::uint64_t framesSkipped() const { return framesSkipped_; }
@@ -101,6 +109,7 @@ private:
   std::unique_ptr<TouchProcessor> touches_;
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<Painter> painter_;
+  std::unique_ptr<StillBackdrop> backdrop_;
   bool started_ = true;
   bool drawnOnce_ = false;
   std::uint64_t drawnChanges_ = 0;

@@ -220,6 +220,11 @@ Rectangle DisplayObject::maskBounds() const {
   return boundsOfCorners(mask_->transformationMatrix(), mask_->getBounds(mask_.get()));
 }
 
+void DisplayObject::markChanged() {
+  ownChange_ = ++s_changeCount;
+  for (DisplayObject* o = this; o; o = o->parent_) o->treeChange_ = s_changeCount;
+}
+
 DisplayObject* DisplayObject::root() const {
   const DisplayObject* o = this;
   while (o->parent_) o = o->parent_;

@@ -21,7 +21,9 @@
 //
 // Changes: every setter that changes what would be drawn, and every change of a
 // child list, bumps one counter (changeCount()), so the frame loop can skip drawing
-// a stage on which nothing has changed.
+// a stage on which nothing has changed. The object and its ancestors also note the
+// count of their last change (ownChange(), treeChange()), so that a part of the tree
+// that stood still can be drawn from a picture (StillBackdrop).
 //
 // Bad input: a child index out of range throws std::out_of_range; a null child, a
 // child that would become its own ancestor, or a non-child where a child is required
@@ -126,8 +128,16 @@ public:
   // --- changes ---------------------------------------------------------------------
   // Bumped by every change that can alter a drawn picture, anywhere in any tree.
   static std::uint64_t changeCount() { return s_changeCount; }
-  // For state the display tree cannot see (a texture's pixels, a device reset).
-  static void markChanged() { ++s_changeCount; }
+  // For state the display tree cannot see (a texture's pixels, a device reset): every
+  // picture kept of any part of any tree is stale.
+  static void markAllChanged() { s_globalChange = ++s_changeCount; }
+  // What this object draws changed (its look, its transform, its child list).
+  void markChanged();
+  // The count at the last change of this object itself, of it or anything below it, and of
+  // state no tree can see.
+  std::uint64_t ownChange() const { return ownChange_; }
+  std::uint64_t treeChange() const { return treeChange_; }
+  static std::uint64_t globalChange() { return s_globalChange; }
   // Display objects alive in the process, stages included (leak checks).
   static std::size_t liveCount() { return LiveCount<DisplayObject>::value(); }
 
@@ -190,6 +200,7 @@ private:
   }
 
   static inline std::uint64_t s_changeCount = 0;
+  static inline std::uint64_t s_globalChange = 0;
 
   [[no_unique_address]] LiveCount<DisplayObject> live_;
 
@@ -207,6 +218,8 @@ private:
   DisplayObjectContainer* parent_ = nullptr;
   mutable Matrix matrix_;
   mutable bool transformDirty_ = true;
+  std::uint64_t ownChange_ = 0;
+  std::uint64_t treeChange_ = 0;
 };
 
 }  // namespace engine

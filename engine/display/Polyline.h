@@ -44,6 +44,9 @@ public:
 
   const MeshBuilder::Mesh& mesh() const;
 
+  // The line's two outer edges at each point, as it is drawn (joins mitred up to MITER_LIMIT).
+  void edges(std::vector<Point>& left, std::vector<Point>& right) const;
+
 private:
   struct LinePoint {
     Point p;
@@ -51,7 +54,6 @@ private:
   };
   void rebuild() const;
   // The two edge points at each line point: left (upper) and right (lower).
-  void edges(std::vector<Point>& left, std::vector<Point>& right) const;
 
   std::vector<LinePoint> points_;
   double thickness_;

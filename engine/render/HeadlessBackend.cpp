@@ -47,6 +47,7 @@ TextureHandle HeadlessBackend::adoptTexture(std::shared_ptr<Bitmap> pixels) {
 }
 
 void HeadlessBackend::destroyTexture(TextureHandle handle) {
+  if (targets_.erase(handle) != 0) return;
   auto it = textures_.find(handle);
   if (it == textures_.end()) return;
   // An adopted picture is premultiplied itself; a frame drawn before may still sample it.
@@ -102,25 +103,68 @@ void HeadlessBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
 void HeadlessBackend::drawTriangles(TextureHandle texture, BlendMode mode, const Rectangle* clip,
                                     bool smoothing, const ScreenVertex* vertices, std::size_t vertexCount,
                                     const int* indices, std::size_t indexCount) {
-  if (!inFrame_ || vertexCount == 0 || indexCount < 3) return;
+  if ((!inFrame_ && !drawingInto_) || vertexCount == 0 || indexCount < 3) return;
+  Frame& into = drawingInto_ ? drawingInto_->frame : recording_;
   Command cmd;
   if (texture != 0) {
     auto it = textures_.find(texture);
-    if (it == textures_.end()) return;
-    // The command keeps the pixels alive, so a texture freed before the frame is read still shows.
-    cmd.texture = it->second;
+    if (it != textures_.end()) {
+      // The command keeps the pixels alive, so a texture freed before the frame is read still shows.
+      cmd.texture = it->second;
+    } else {
+      auto target = targets_.find(texture);
+      if (target == targets_.end() || target->second == drawingInto_) return;
+      cmd.picture = target->second;
+    }
   }
   cmd.mode = mode;
   cmd.clipped = clip != nullptr;
   cmd.clip = clip ? *clip : Rectangle{};
   cmd.smoothing = smoothing;
-  cmd.firstVertex = recording_.vertices.size();
+  cmd.firstVertex = into.vertices.size();
   cmd.vertexCount = vertexCount;
-  cmd.firstIndex = recording_.indices.size();
+  cmd.firstIndex = into.indices.size();
   cmd.indexCount = indexCount - indexCount % 3;
-  recording_.vertices.insert(recording_.vertices.end(), vertices, vertices + vertexCount);
-  recording_.indices.insert(recording_.indices.end(), indices, indices + cmd.indexCount);
-  recording_.commands.push_back(std::move(cmd));
+  into.vertices.insert(into.vertices.end(), vertices, vertices + vertexCount);
+  into.indices.insert(into.indices.end(), indices, indices + cmd.indexCount);
+  into.commands.push_back(std::move(cmd));
+}
+
+TextureHandle HeadlessBackend::createTarget(int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  TextureHandle h = nextHandle_++;
+  if (nextHandle_ == 0) nextHandle_ = 1;
+  auto picture = std::make_shared<Picture>();
+  picture->frame.width = width;
+  picture->frame.height = height;
+  targets_[h] = std::move(picture);
+  return h;
+}
+
+bool HeadlessBackend::beginTarget(TextureHandle target, std::uint32_t clearColor, double clearAlpha) {
+  auto it = targets_.find(target);
+  if (inFrame_ || drawingInto_ || it == targets_.end()) return false;
+  auto fresh = std::make_shared<Picture>();
+  fresh->frame.width = it->second->frame.width;
+  fresh->frame.height = it->second->frame.height;
+  fresh->frame.clearColor = clearColor;
+  fresh->frame.clearAlpha = clearAlpha;
+  it->second = fresh;
+  drawingInto_ = std::move(fresh);
+  return true;
+}
+
+void HeadlessBackend::endTarget() { drawingInto_.reset(); }
+
+const Bitmap* HeadlessBackend::rasterized(Picture& picture) {
+  if (!picture.pixels) {
+    auto pixels = std::make_shared<Bitmap>();
+    pixels->width = picture.frame.width;
+    pixels->height = picture.frame.height;
+    rasterizeFrame(picture.frame, pixels->rgba);
+    picture.pixels = std::move(pixels);
+  }
+  return picture.pixels.get();
 }
 
 void HeadlessBackend::endFrame() {
@@ -135,18 +179,21 @@ void HeadlessBackend::endFrame() {
 }
 
 void HeadlessBackend::rasterize() {
-  const Frame& f = finished_;
-  target_.resize(static_cast<std::size_t>(f.width) * f.height * 4);
-  SoftwareRasterizer::Target target{target_.data(), f.width, f.height};
-  SoftwareRasterizer::clear(target, f.clearColor, f.clearAlpha);
   std::erase_if(premultiplied_, [](const auto& entry) { return entry.second.source.expired(); });
+  rasterizeFrame(finished_, target_);
+  rasterized_ = true;
+}
+
+void HeadlessBackend::rasterizeFrame(const Frame& f, std::vector<std::uint8_t>& out) {
+  out.resize(static_cast<std::size_t>(f.width) * f.height * 4);
+  SoftwareRasterizer::Target target{out.data(), f.width, f.height};
+  SoftwareRasterizer::clear(target, f.clearColor, f.clearAlpha);
   for (const Command& c : f.commands) {
-    const Bitmap* texture = c.texture ? premultiplied(c.texture) : nullptr;
+    const Bitmap* texture = c.picture ? rasterized(*c.picture) : c.texture ? premultiplied(c.texture) : nullptr;
     SoftwareRasterizer::drawTriangles(target, texture, c.mode, c.clipped ? &c.clip : nullptr, c.smoothing,
                                       f.vertices.data() + c.firstVertex, c.vertexCount,
                                       f.indices.data() + c.firstIndex, c.indexCount);
   }
-  rasterized_ = true;
 }
 
 bool HeadlessBackend::readPixels(Bitmap& out) {

@@ -40,6 +40,10 @@ public:
                      std::size_t indexCount) override;
   void endFrame() override;
   bool readPixels(Bitmap& out) override;
+  // Targets are recorded too, and rasterised when a frame that shows them is.
+  TextureHandle createTarget(int width, int height) override;
+  bool beginTarget(TextureHandle target, std::uint32_t clearColor, double clearAlpha = 1.0) override;
+  void endTarget() override;
 
   void setRasterizeEveryFrame(bool on) { eager_ = on; }
   // Draw calls and triangles of the last finished frame.
@@ -48,8 +52,10 @@ public:
   std::uint64_t framesFinished() const { return framesFinished_; }
 
 private:
+  struct Picture;
   struct Command {
     std::shared_ptr<const Bitmap> texture;
+    std::shared_ptr<Picture> picture;  // a target's drawing, instead of a texture
     BlendMode mode;
     bool clipped;
     Rectangle clip;
@@ -71,7 +77,14 @@ private:
       indices.clear();
     }
   };
+  // One filling of a target; a later filling is a new one, so frames recorded before still show this.
+  struct Picture {
+    Frame frame;
+    std::shared_ptr<Bitmap> pixels;  // premultiplied, once rasterised
+  };
   void rasterize();
+  void rasterizeFrame(const Frame& frame, std::vector<std::uint8_t>& out);
+  const Bitmap* rasterized(Picture& picture);
   // The premultiplied copy the rasteriser samples, made once per picture.
   const Bitmap* premultiplied(const std::shared_ptr<const Bitmap>& pixels);
 
@@ -79,6 +92,8 @@ private:
   std::unordered_map<TextureHandle, std::shared_ptr<const Bitmap>> textures_;
   TextureHandle nextHandle_ = 1;
   Frame recording_, finished_;
+  std::unordered_map<TextureHandle, std::shared_ptr<Picture>> targets_;
+  std::shared_ptr<Picture> drawingInto_;
   bool inFrame_ = false;
   bool hasFinished_ = false;
   bool rasterized_ = false;

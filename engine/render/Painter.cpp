@@ -52,6 +52,31 @@ void Painter::endFrame() {
   backend_.endFrame();
 }
 
+bool Painter::beginTarget(TextureHandle target, std::uint32_t clearColor, double clearAlpha) {
+  stack_.clear();
+  stack_.emplace_back();
+  batch_->vertices.clear();
+  batch_->indices.clear();
+  return backend_.beginTarget(target, clearColor, clearAlpha);
+}
+
+void Painter::endTarget() {
+  flush();
+  backend_.endTarget();
+}
+
+void Painter::drawTargetPicture(TextureHandle target, int width, int height) {
+  flush();
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const ScreenVertex quad[4] = {{0.f, 0.f, 0.f, 0.f, 255, 255, 255, 255},
+                                {w, 0.f, 1.f, 0.f, 255, 255, 255, 255},
+                                {0.f, h, 0.f, 1.f, 255, 255, 255, 255},
+                                {w, h, 1.f, 1.f, 255, 255, 255, 255}};
+  static constexpr int QUAD[6] = {0, 1, 2, 1, 3, 2};
+  backend_.drawTriangles(target, BlendMode::None, nullptr, false, quad, 4, QUAD, 6);
+  ++drawCalls_;
+}
+
 void Painter::pushState() { stack_.push_back(stack_.back()); }
 
 void Painter::popState() {

@@ -6,6 +6,7 @@
 
 #include "engine/geom/Geom.h"
 #include "engine/render/BlendMode.h"
+#include "engine/render/RenderBackend.h"
 
 namespace engine {
 
@@ -43,6 +44,12 @@ public:
   // Starts a frame with one fresh state; `clearColor` is 0xRRGGBB.
   void beginFrame(std::uint32_t clearColor, double clearAlpha = 1.0);
   void endFrame();  // flushes and presents
+  // The same into an off-screen target of the back end (RenderBackend::createTarget); false when
+  // it cannot be drawn into.
+  bool beginTarget(TextureHandle target, std::uint32_t clearColor, double clearAlpha = 1.0);
+  void endTarget();
+  // A target's whole picture over the whole screen, replacing what is there, pixel for pixel.
+  void drawTargetPicture(TextureHandle target, int width, int height);
 
   void pushState();
   void popState();  // the bottom state is never popped

@@ -73,6 +73,20 @@ public:
                              std::size_t indexCount) = 0;
   virtual void endFrame() = 0;
 
+  // A picture of `width` x `height` pixels to draw into, whose handle then draws like a texture's
+  // (destroyTexture frees it); 0 where the back end has none. Between beginTarget and endTarget,
+  // outside a frame, draws go into it, starting from a clear as beginFrame's. Its pixels are those
+  // the screen would show for the same draws, so a part of a frame can be drawn once and shown again.
+  virtual TextureHandle createTarget(int width, int height) {
+    (void)width, (void)height;
+    return 0;
+  }
+  virtual bool beginTarget(TextureHandle target, std::uint32_t clearColor, double clearAlpha = 1.0) {
+    (void)target, (void)clearColor, (void)clearAlpha;
+    return false;
+  }
+  virtual void endTarget() {}
+
   // The last finished frame, when the back end can read it back (the headless one can).
   virtual bool readPixels(Bitmap& out) = 0;
 };

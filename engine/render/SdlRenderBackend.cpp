@@ -96,6 +96,24 @@ SDL_BlendMode standardMode(BlendMode mode) {
       return SDL_BLENDMODE_BLEND;
   }
 }
+
+// Whether six indices are one of the painter's quads (top-left, top-right, bottom-left, then top-right,
+// bottom-right, bottom-left), upright and of one colour, and the pixels whose centres it covers, as a
+// triangle rasteriser would take them: quads laid edge to edge meet without a gap or an overlap
+// wherever they stand (SDL would cut a fractional edge off).
+bool uprightRect(const ScreenVertex* v, std::size_t count, const int* i, SDL_FRect& dst) {
+  if (i[3] != i[1] || i[5] != i[2]) return false;
+  for (int k = 0; k < 6; ++k)
+    if (i[k] < 0 || static_cast<std::size_t>(i[k]) >= count) return false;
+  const ScreenVertex &tl = v[i[0]], &tr = v[i[1]], &bl = v[i[2]], &br = v[i[4]];
+  if (tl.y != tr.y || bl.y != br.y || tl.x != bl.x || tr.x != br.x || !(tl.x < tr.x) || !(tl.y < bl.y))
+    return false;
+  for (const ScreenVertex* c : {&tr, &bl, &br})
+    if (c->r != tl.r || c->g != tl.g || c->b != tl.b || c->a != tl.a) return false;
+  auto edge = [](float e) { return std::floor(e + 0.5f); };
+  dst = {edge(tl.x), edge(tl.y), edge(tr.x) - edge(tl.x), edge(bl.y) - edge(tl.y)};
+  return true;
+}
 }  // namespace
 
 SdlRenderBackend::SdlRenderBackend(SDL_Window* window, bool forceSoftware, bool vsync)
@@ -190,15 +208,47 @@ std::size_t SdlRenderBackend::textureBytes() const {
   return bytes;
 }
 
-void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
+void SdlRenderBackend::clear(std::uint32_t clearColor, double clearAlpha) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   Uint8 a = static_cast<Uint8>(std::clamp(clearAlpha, 0.0, 1.0) * 255.0 + 0.5);
   SDL_SetRenderDrawColor(renderer_, (clearColor >> 16) & 0xFF, (clearColor >> 8) & 0xFF, clearColor & 0xFF,
                          a);
   SDL_RenderClear(renderer_);
+}
+
+void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
+  clear(clearColor, clearAlpha);
   hasLastFrame_ = false;
   unblendedDraws_ = 0;
 }
+
+TextureHandle SdlRenderBackend::createTarget(int width, int height) {
+  // The software renderer blends into a target with the blitters of its pixel format: the window's
+  // format gives the very pixels the window would get.
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  if (software_)
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+      Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
+      if (windowFormat != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(windowFormat) == 4) format = windowFormat;
+    }
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!tex) return 0;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+  TextureHandle h = nextHandle_++;
+  if (nextHandle_ == 0) nextHandle_ = 1;
+  textures_[h] = Entry{tex, SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, width, height, std::max(width, height), true};
+  return h;
+}
+
+bool SdlRenderBackend::beginTarget(TextureHandle target, std::uint32_t clearColor, double clearAlpha) {
+  auto it = textures_.find(target);
+  if (it == textures_.end() || SDL_SetRenderTarget(renderer_, it->second.texture) != 0) return false;
+  clear(clearColor, clearAlpha);
+  return true;
+}
+
+void SdlRenderBackend::endTarget() { SDL_SetRenderTarget(renderer_, nullptr); }
 
 int SdlRenderBackend::sdlBlendMode(BlendMode mode) {
   SDL_BlendMode custom = customMode(mode);
@@ -258,20 +308,37 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
 
-  if (software_ && entry && mode != BlendMode::Screen) {
-    // Upright quads of a picture go to SDL's blitter, much faster than its triangles;
-    // the rest, in order between them, as triangles.
+  if (software_ && mode != BlendMode::Screen) {
+    // Upright quads of a picture go to SDL's blitter, and plain ones to its rectangle fill, much
+    // faster than its triangles; the rest, in order between them, as triangles.
     auto& rest = scratch_->indices;
     rest.clear();
     const std::size_t whole = indexCount - indexCount % 3;
     for (std::size_t i = 0; i < whole;) {
       SDL_Rect src;
       SDL_FRect dst;
-      if (i + 6 <= whole && uprightQuad(*entry, vertices, vertexCount, indices + i, src, dst)) {
+      if (!entry && i + 6 <= whole && uprightRect(vertices, vertexCount, indices + i, dst)) {
         if (!rest.empty())
           sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
         rest.clear();
         const ScreenVertex& c = vertices[indices[i]];
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        i += 6;
+        continue;
+      }
+      if (entry && i + 6 <= whole && uprightQuad(*entry, vertices, vertexCount, indices + i, src, dst)) {
+        if (!rest.empty())
+          sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
+        rest.clear();
+        const ScreenVertex& c = vertices[indices[i]];
+        // SDL stretches an opaque picture with smoothing through a temporary surface of the target's
+        // size, made and freed at every copy; nearest needs none, and is how its triangles sample.
+        if (mode == BlendMode::None && (src.w != static_cast<int>(dst.w) || src.h != static_cast<int>(dst.h)) &&
+            entry->scaleMode != SDL_ScaleModeNearest) {
+          SDL_SetTextureScaleMode(entry->texture, SDL_ScaleModeNearest);
+          entry->scaleMode = SDL_ScaleModeNearest;
+        }
         SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(entry->texture, c.a);
         SDL_RenderCopyF(renderer_, entry->texture, &src, &dst);
@@ -289,26 +356,19 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
   sendTriangles(entry, mode, bounds, vertices, vertexCount, indices, indexCount);
 }
 
+
 bool SdlRenderBackend::uprightQuad(const Entry& entry, const ScreenVertex* v, std::size_t count, const int* i,
                                    SDL_Rect& src, SDL_FRect& dst) const {
-  // The painter's quads: top-left, top-right, bottom-left, then top-right, bottom-right, bottom-left.
-  if (i[3] != i[1] || i[5] != i[2]) return false;
-  for (int k = 0; k < 6; ++k)
-    if (i[k] < 0 || static_cast<std::size_t>(i[k]) >= count) return false;
+  if (!uprightRect(v, count, i, dst)) return false;
   const ScreenVertex &tl = v[i[0]], &tr = v[i[1]], &bl = v[i[2]], &br = v[i[4]];
-  if (tl.y != tr.y || bl.y != br.y || tl.x != bl.x || tr.x != br.x || !(tl.x < tr.x) || !(tl.y < bl.y))
-    return false;
   if (tl.v != tr.v || bl.v != br.v || tl.u != bl.u || tr.u != br.u || !(tl.u < tr.u) || !(tl.v < bl.v))
     return false;
-  for (const ScreenVertex* c : {&tr, &bl, &br})
-    if (c->r != tl.r || c->g != tl.g || c->b != tl.b || c->a != tl.a) return false;
   const int x0 = static_cast<int>(std::lround(tl.u * entry.width)),
             x1 = static_cast<int>(std::lround(tr.u * entry.width));
   const int y0 = static_cast<int>(std::lround(tl.v * entry.height)),
             y1 = static_cast<int>(std::lround(bl.v * entry.height));
   if (x0 < 0 || y0 < 0 || x1 > entry.width || y1 > entry.height || x1 <= x0 || y1 <= y0) return false;
   src = {x0, y0, x1 - x0, y1 - y0};
-  dst = {tl.x, tl.y, tr.x - tl.x, bl.y - tl.y};
   return true;
 }
 

@@ -42,6 +42,9 @@ public:
                      const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
                      std::size_t indexCount) override;
   void endFrame() override;
+  TextureHandle createTarget(int width, int height) override;
+  bool beginTarget(TextureHandle target, std::uint32_t clearColor, double clearAlpha = 1.0) override;
+  void endTarget() override;
   // Draw calls since beginFrame that were sent without blending (opaque pictures).
   int unblendedDraws() const { return unblendedDraws_; }
   // Copies each finished frame before presenting it, so that readPixels() can hand it
@@ -60,6 +63,7 @@ private:
     bool opaque;  // every texel has full alpha
   };
   bool readRenderer(Bitmap& out);
+  void clear(std::uint32_t clearColor, double clearAlpha);
   // The SDL blend mode for one of ours; custom modes the driver refuses fall back.
   int sdlBlendMode(BlendMode mode);
   bool applyBlendMode(Entry* entry, BlendMode mode);

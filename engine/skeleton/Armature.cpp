@@ -174,7 +174,7 @@ void Armature::updateSlotGeometry(Slot& slot) {
 
 void Armature::updatePose() {
   // The pose changes what the display draws without a display setter: the frame must be drawn.
-  DisplayObject::markChanged();
+  display_->markChanged();
   for (std::size_t i = 0; i < bones_.size(); ++i) {
     const BoneData& setup = rig_->bones[i];
     Bone& bone = bones_[i];

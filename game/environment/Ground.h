@@ -12,6 +12,7 @@
 
 namespace engine {
 class DisplayObjectContainer;
+class Sprite;
 class Texture;
 }  // namespace engine
 
@@ -36,6 +37,10 @@ public:
   void addPoint(const engine::Point& point, const engine::Point& nextPoint);
   // Builds the meshes and, through `bodies` when given, the body.
   void createGround(GroundBodies* bodies);
+  // Draws the fill and the line once into pictures for a camera at `scale` (screen pixels per world
+  // pixel): a band of pictures along the line, and below it the ground texture's own cells, all
+  // upright, which every renderer copies fast. The meshes stay, hidden, for what reads them.
+  void drawIntoPictures(double scale);
   void addToParent(engine::DisplayObjectContainer& parent);
   void removeFromParent();
   // Asks for the body to go (once); the battle calls it before it lets the chunk go, and the destructor
@@ -56,8 +61,11 @@ public:
 
   std::shared_ptr<engine::Polygon> groundFill;
   std::shared_ptr<engine::Polyline> surfaceStroke;
+  // The pictures that show the chunk instead of the meshes, once drawn (drawIntoPictures).
+  std::shared_ptr<engine::Sprite> pictures;
 
 private:
+  std::shared_ptr<engine::Texture> groundTexture_;
   std::vector<engine::Point> fillPoints_;
   std::vector<engine::Point> surfacePoints_;
   std::vector<engine::Point> bodyPoints_;  // pixels, already lifted

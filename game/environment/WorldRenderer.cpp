@@ -79,6 +79,7 @@ void WorldRenderer::render(bool nextArea) {
     stepsResolutionSum_ += mapResolution;
   }
   ground->createGround(site_.bodies);
+  ground->drawIntoPictures(site_.pictureScale);
   ground->addToParent(*site_.groundLayer);
   site_.groundParts->push_back(std::move(ground));
 }

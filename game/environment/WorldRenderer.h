@@ -58,6 +58,8 @@ public:
     std::string level;               // the area's name
     Textures textures;
     double hdScale = 1;  // the battle pictures' scale
+    // The camera's scale at which each chunk is drawn once into pictures; 0 leaves the meshes to draw.
+    double pictureScale = 0;
     // Takes out of play every enemy and block whose bounds' right edge lies outside left..right.
     std::function<void(double left, double right)> poolOutside;
   };

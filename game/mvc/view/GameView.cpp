@@ -1,13 +1,16 @@
 #include "game/mvc/view/GameView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <box2d/box2d.h>
 
 #include "engine/anim/Juggler.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Runtime.h"
+#include "engine/display/Image.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Texture.h"
 #include "game/Quorrin.h"
 #include "game/control/Camera.h"
 #include "game/display/AnimationClock.h"
@@ -90,6 +93,29 @@ void GameView::onRenderingComplete() {
   controller_->nextBattle();
 }
 
+namespace {
+// The sky's gradient as a picture one row per screen pixel, the colours a shaded quad has at the rows'
+// centres: a renderer copies it where it would shade a quad's triangles pixel by pixel.
+std::shared_ptr<engine::Image> skyPicture(std::uint32_t top, std::uint32_t bottom, double W, double H) {
+  const int rows = std::max(1, static_cast<int>(std::ceil(H)));
+  engine::Bitmap pixels(2, rows);
+  for (int y = 0; y < rows; ++y) {
+    const double t = (y + 0.5) / rows;
+    std::uint32_t rgba = 0xFF;
+    for (int shift = 16; shift >= 0; shift -= 8) {
+      const double a = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
+      rgba |= static_cast<std::uint32_t>(std::lround(a + (b - a) * t)) << (shift + 8);
+    }
+    pixels.setPixel(0, y, rgba);
+    pixels.setPixel(1, y, rgba);
+  }
+  auto sky = std::make_shared<engine::Image>(engine::Texture::fromBitmap(std::move(pixels)));
+  sky->setWidth(W);
+  sky->setHeight(H);
+  return sky;
+}
+}  // namespace
+
 void GameView::init() {
   if (initialised_) return;
   initialised_ = true;
@@ -112,13 +138,11 @@ void GameView::init() {
   // The ground takes no touches, so that a touch on it reaches the sky and pans.
   groundLayer->setTouchable(false);
   pending_.reserve(128);
+  // The sky, the ground, the trees and a resting fort stand still under the units between shots.
+  if (auto* engine = engine::Engine::current()) engine->keepStillBelow(mainLayer);
 
   const auto& colours = GameData::levelBackgrounds.at(static_cast<std::size_t>(GameData::selectedLevelIdx));
-  sky_ = std::make_shared<engine::Quad>(W, H);
-  sky_->setVertexColor(0, colours[0]);
-  sky_->setVertexColor(1, colours[0]);
-  sky_->setVertexColor(2, colours[1]);
-  sky_->setVertexColor(3, colours[1]);
+  sky_ = skyPicture(colours[0], colours[1], W, H);
   sky_->setName("background");
   backgroundLayer->addChild(sky_);
 
@@ -162,6 +186,7 @@ void GameView::init() {
   site.level = GameData::selectedLevel;
   site.textures = WorldRenderer::Textures::forLevel(GameData::selectedLevel);
   site.hdScale = Assets::getHDScaleTransform();
+  site.pictureScale = Camera::ZOOM_OUT_SCALE;
   site.poolOutside = [m = model.get(), this](double left, double right) {
     auto outside = [&](engine::DisplayObject& object) {
       return WorldRenderer::outsideArea(object.getBounds(mainLayer.get()).right(), left, right);
@@ -373,6 +398,7 @@ void GameView::tweenOutView(bool restartLevel) {
     });
   }
 
+  if (auto* engine = engine::Engine::current()) engine->keepStillBelow(nullptr);
   if (camera) camera->dispose();
   if (ui) ui->disposeView();
   stopListening();

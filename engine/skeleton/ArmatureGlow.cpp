@@ -28,14 +28,6 @@ struct Planes {
   std::vector<float> coverage, scratch, sums;
 };
 
-Planes& planes(int width, int height) {
-  static Planes p;
-  const std::size_t n = static_cast<std::size_t>(width) * height;
-  if (p.coverage.size() < n) p.coverage.resize(n), p.scratch.resize(n);
-  if (p.sums.size() < static_cast<std::size_t>(width)) p.sums.resize(static_cast<std::size_t>(width));
-  return p;
-}
-
 }  // namespace
 
 // The pictures of the glows on show, shared by every glow: few glow at once (the selected unit), so a
@@ -73,7 +65,17 @@ public:
   }
   void release(Picture* picture) { picture->inUse = false; }
 
+  // Like the pictures, the planes go with the last glow, so that a battle does not keep the largest
+  // figure of an earlier one.
+  Planes& planes(int width, int height) {
+    const std::size_t n = static_cast<std::size_t>(width) * height;
+    if (planes_.coverage.size() < n) planes_.coverage.resize(n), planes_.scratch.resize(n);
+    if (planes_.sums.size() < static_cast<std::size_t>(width)) planes_.sums.resize(static_cast<std::size_t>(width));
+    return planes_;
+  }
+
 private:
+  Planes planes_;
   std::vector<std::unique_ptr<Picture>> pictures_;
   int largestWidth_ = 0, largestHeight_ = 0;
 };
@@ -194,12 +196,12 @@ bool ArmatureGlow::fit(const Rectangle& figure, double density) {
   width_ = w;
   height_ = h;
   area_ = {figure.x - margin, figure.y - margin, w / density, h / density};
-  planes(w, h);
+  pictures_->planes(w, h);
   return true;
 }
 
 void ArmatureGlow::drawSilhouette(const std::vector<Vertex>& vertices, const std::vector<const Texture*>& textures) {
-  std::vector<float>& coverage = planes(width_, height_).coverage;
+  std::vector<float>& coverage = pictures_->planes(width_, height_).coverage;
   std::fill_n(coverage.begin(), static_cast<std::size_t>(width_) * height_, 0.0f);
   inkLeft_ = width_, inkTop_ = height_, inkRight_ = 0, inkBottom_ = 0;
   const float ox = static_cast<float>(area_.x), oy = static_cast<float>(area_.y);
@@ -260,7 +262,7 @@ void ArmatureGlow::blur() {
   haloBox_ = {x0, y0, x1, y1};
   if (x0 >= x1 || y0 >= y1) return;
   const float norm = 1.0f / static_cast<float>(2 * radius + 1);
-  Planes& p = planes(width_, height_);
+  Planes& p = pictures_->planes(width_, height_);
   const auto at = [this](std::vector<float>& plane, int x, int y) {
     return &plane[static_cast<std::size_t>(y) * width_ + x];
   };
@@ -303,7 +305,7 @@ void ArmatureGlow::tint(Box box, bool colour) {
   const auto r = static_cast<std::uint8_t>(color_ >> 16), g = static_cast<std::uint8_t>(color_ >> 8),
              b = static_cast<std::uint8_t>(color_);
   Bitmap& out = *picture_->pixels;
-  const float* coverage = planes(width_, height_).coverage.data();
+  const float* coverage = pictures_->planes(width_, height_).coverage.data();
   // One clear pixel beyond the glow's own part of a shared picture, so that filtering at the quad's
   // edge does not reach whatever lies past it.
   const int x1 = std::min({box.x1, out.width, width_ + 1}), y1 = std::min({box.y1, out.height, height_ + 1});

@@ -108,8 +108,10 @@ void printTable(const char* title, const std::vector<Sample>& rows) {
 }
 
 // After the first `warmUp` samples, no field may rise above its warm-up high by more than its slack.
+// With a `heapPassing` allowance the heap may stand above that at some samples by up to the allowance,
+// as long as it comes down again: what leaks stays, so the least of the later samples still counts.
 void expectFlat(const char* where, const std::vector<Sample>& rows, std::size_t warmUp,
-                std::size_t heapSlack) {
+                std::size_t heapSlack, std::size_t heapPassing = 0) {
   ASSERT_GT(rows.size(), warmUp + 1) << where;
   struct Field {
     const char* name;
@@ -132,9 +134,14 @@ void expectFlat(const char* where, const std::vector<Sample>& rows, std::size_t 
   for (const Field& f : fields) {
     std::size_t high = 0;
     for (std::size_t i = 0; i < warmUp; ++i) high = std::max(high, rows[i].*f.member);
-    for (std::size_t i = warmUp; i < rows.size(); ++i)
-      EXPECT_LE(rows[i].*f.member, high + f.slack)
+    const bool passing = f.member == &Sample::bytes && heapPassing > 0;
+    std::size_t least = rows[warmUp].*f.member;
+    for (std::size_t i = warmUp; i < rows.size(); ++i) {
+      least = std::min(least, rows[i].*f.member);
+      EXPECT_LE(rows[i].*f.member, high + (passing ? heapPassing : f.slack))
           << where << ": " << f.name << " grew by attempt " << rows[i].attempt;
+    }
+    if (passing) EXPECT_LE(least, high + f.slack) << where << ": the heap stayed up after the warm-up";
   }
 }
 
@@ -417,8 +424,10 @@ TEST_F(Soak, TenAttemptsInARowLeaveNothingBehind) {
           if (k < lists[j].size()) {
             EXPECT_EQ(lists[i][k], lists[j][k]) << area << ", its attempt " << i + 1 << ", battle " << k + 1;
           }
-  expectFlat("first turn at GrassLand", inBattle[G], 2, 48 * 1024);
-  expectFlat("first turn at Woods", inBattle[W], 1, 48 * 1024);
+  // In a battle a buffer of about a megabyte is in use at some first turns and not at others, as the
+  // machine's timing falls; it never stays.
+  expectFlat("first turn at GrassLand", inBattle[G], 2, 48 * 1024, 1536 * 1024);
+  expectFlat("first turn at Woods", inBattle[W], 1, 48 * 1024, 1536 * 1024);
   expectFlat("menu", atMenu, 2, 48 * 1024);
 }
 

@@ -90,7 +90,7 @@ protected:
   }
   ProjectileView* projectile(int level, b2Vec2 at, bool explosive) {
     auto* p = Pool::instance->takeProjectile("Projectile" + std::to_string(level));
-    p->init(0, {0, 0}, true, false, false, false, explosive);
+    p->init({.friendly = true, .explosive = explosive});
     place(p->body(), at);
     return p;
   }
@@ -138,7 +138,11 @@ TEST_F(Combat, UnitDamageWorkedHits) {
     GameData::heroAbilities[0].level = r.rageLevel;
     UnitView* u = unit(r.key);
     u->model()->showDamage = false;
-    bool dead = u->doDamage(r.part ? fixture(u, r.part) : nullptr, r.speedSquared, r.level, r.impulse, r.rage);
+    bool dead = u->doDamage({.fixture = r.part ? fixture(u, r.part) : nullptr,
+                             .squaredSpeed = r.speedSquared,
+                             .projectileLevel = r.level,
+                             .impulse = r.impulse,
+                             .attackerInRage = r.rage});
     EXPECT_EQ(u->model()->health, r.health) << r.key << " " << r.speedSquared;
     if (r.shown) {
       EXPECT_EQ(u->model()->damageReceived, r.shown) << r.key << " " << r.speedSquared;
@@ -147,7 +151,7 @@ TEST_F(Combat, UnitDamageWorkedHits) {
     EXPECT_EQ(u->model()->killUnit, r.health == 0) << r.key;
     // A unit whose death waits for its next frame takes no further hits.
     if (dead) {
-      EXPECT_TRUE(u->doDamage(nullptr, 2000, 0, 500));
+      EXPECT_TRUE(u->doDamage({.squaredSpeed = 2000, .impulse = 500}));
     }
     m->poolUnit(u);
   }
@@ -181,14 +185,14 @@ TEST_F(Combat, BlockDamageWorkedHits) {
   };
   for (const Row& r : rows) {
     BlockView* b = block(r.type, SKY, r.width, r.height);
-    bool destroyed = b->doDamage(r.speedSquared, r.level, false, r.impulse);
+    bool destroyed = b->doDamage({.squaredSpeed = r.speedSquared, .projectileLevel = r.level, .impulse = r.impulse});
     EXPECT_EQ(b->model()->health, r.health) << r.type << " " << r.speedSquared;
     EXPECT_EQ(b->model()->damaged, r.damagedPicture) << r.type;
     EXPECT_EQ(destroyed, r.destroyed) << r.type;
     EXPECT_EQ(b->pool, r.destroyed) << r.type;
     // Once out of play a block answers true and takes nothing.
     if (destroyed) {
-      EXPECT_TRUE(b->doDamage(1500, 5));
+      EXPECT_TRUE(b->doDamage({.squaredSpeed = 1500, .projectileLevel = 5}));
     }
     b->putInPool();
   }
@@ -212,7 +216,7 @@ TEST(BlockStrength, AFortBlockTakesTheSameBaseDamageOnEveryScreen) {
       auto* b = Pool::instance->takeBlock(r.type);
       ASSERT_NE(b, nullptr) << r.type;
       b->init(Numbers::toInt32(r.width * Quorrin::HDScaleFactor.x), Numbers::toInt32(r.height * Quorrin::HDScaleFactor.x));
-      b->doDamage(1500, 0);
+      b->doDamage({.squaredSpeed = 1500});
       EXPECT_EQ(b->model()->damage, r.base) << r.type << " at " << w << "x" << h;
       b->putInPool();
     }
@@ -299,7 +303,7 @@ TEST_F(Combat, AKillPaysOnceAndAPooledPendingKillPaysNothing) {
   m->poolUnit(enemy);
 
   UnitView* doomed = unit("EnemyUnit3");
-  ASSERT_TRUE(doomed->doDamage(nullptr, 3000, 5, 0));
+  ASSERT_TRUE(doomed->doDamage({.squaredSpeed = 3000, .projectileLevel = 5}));
   m->poolUnit(doomed);
   doomed->init();
   place(doomed->body(), SKY);
@@ -420,7 +424,7 @@ TEST_F(Combat, AFriendlyHitFlinchesAndAnEnemyKilledInItsWaitNeverAims) {
   for (Row r : {Row{true, 0xFF8888, 0xFFFFFF}, Row{false, 0xC38888, 0xAAAAAA}}) {
     hero->setActive(r.active);
     const std::int32_t health = hero->model()->health;
-    EXPECT_FALSE(hero->doDamage(fixture(hero, "Torso"), 900, 1, 0));
+    EXPECT_FALSE(hero->doDamage({.fixture = fixture(hero, "Torso"), .squaredSpeed = 900, .projectileLevel = 1}));
     EXPECT_EQ(hero->model()->animation, "hit");
     EXPECT_LT(hero->model()->health, health);
     EXPECT_EQ(tint(), r.hit) << std::hex << tint();
@@ -433,7 +437,7 @@ TEST_F(Combat, AFriendlyHitFlinchesAndAnEnemyKilledInItsWaitNeverAims) {
 
   UnitView* enemy = m->enemyUnits[0];
   enemy->beginShooting();
-  ASSERT_TRUE(enemy->doDamage(nullptr, 3000, 5, 0));
+  ASSERT_TRUE(enemy->doDamage({.squaredSpeed = 3000, .projectileLevel = 5}));
   h.frames(120);
   EXPECT_FALSE(enemy->alive());
   EXPECT_NE(enemy->model()->enemyTargetingPhase, 2);
@@ -450,7 +454,7 @@ TEST_F(Combat, AHealthBarHidesOneAndAHalfSecondsAfterAHitAndOneSecondAfterATouch
   for (Row r : {Row{true, 85, 95, 105}, Row{false, 55, 65, 75}}) {
     UnitView* enemy = unit("EnemyUnit1");
     if (r.hit) {
-      ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
+      ASSERT_FALSE(enemy->doDamage({.squaredSpeed = 1500, .projectileLevel = 1}));
     } else {
       enemy->model()->showHealthBar();
     }
@@ -475,11 +479,11 @@ TEST_F(Combat, AHitDuringTheHealthBarsFadeReopensItOnlyAfterTheFade) {
     return n;
   };
   UnitView* enemy = unit("EnemyUnit1");
-  ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
+  ASSERT_FALSE(enemy->doDamage({.squaredSpeed = 1500, .projectileLevel = 1}));
   h.frames(95);  // 0.5 s of the red part, 1 s of waiting: the fade-out is under way
   ASSERT_NE(enemy->healthBarView(), nullptr);
   ASSERT_LT(enemy->healthBarView()->alpha(), 1.0);
-  ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
+  ASSERT_FALSE(enemy->doDamage({.squaredSpeed = 1500, .projectileLevel = 1}));
   h.frames(1);
   EXPECT_EQ(bars(enemy), 1) << "no second bar over the fading one";
   EXPECT_EQ(enemy->model()->healthBarState, WindowState::OPEN);
@@ -511,16 +515,16 @@ TEST_F(Combat, WithNobodyLeftToAimAtTheEnemyPassesWithoutAShot) {
 
 TEST_F(Combat, ABlockCracksOnceThenBreaksAndTheKillIsSavedWithTheRecord) {
   BlockView* stone = block("STONE");
-  EXPECT_FALSE(stone->doDamage(300, 5));
+  EXPECT_FALSE(stone->doDamage({.squaredSpeed = 300, .projectileLevel = 5}));
   EXPECT_TRUE(stone->model()->damaged);
   EXPECT_EQ(stone->model()->health, 5);
-  EXPECT_TRUE(stone->doDamage(300, 5));
+  EXPECT_TRUE(stone->doDamage({.squaredSpeed = 300, .projectileLevel = 5}));
   EXPECT_TRUE(stone->pool && stone->inPool);
   stone->putInPool();
 
   const std::int32_t coins = GameData::coins;
   UnitView* commander = unit("Skarveth");
-  ASSERT_TRUE(commander->doDamage(nullptr, 3000, 5, 0));
+  ASSERT_TRUE(commander->doDamage({.squaredSpeed = 3000, .projectileLevel = 5}));
   h.frames(1);  // the death comes on the unit's own next frame
   EXPECT_FALSE(commander->alive());
   EXPECT_EQ(GameData::coins, coins + 30);
@@ -674,11 +678,11 @@ TEST_F(Combat, AnEnemyLeftOfTheScreensMiddleIsInSuddenDeathAndDiesOfAnyWholeHit)
   EXPECT_TRUE(left->suddenDeath()) << "the mark stays";
 
   // A rock at the squared speed 50 does 0.83: dropped; at 60 it does 1: death.
-  EXPECT_FALSE(left->doDamage(fixture(left, "Torso"), 50, 1, 0));
+  EXPECT_FALSE(left->doDamage({.fixture = fixture(left, "Torso"), .squaredSpeed = 50, .projectileLevel = 1}));
   EXPECT_EQ(left->model()->health, 100);
-  EXPECT_TRUE(left->doDamage(fixture(left, "Torso"), 60, 1, 0));
+  EXPECT_TRUE(left->doDamage({.fixture = fixture(left, "Torso"), .squaredSpeed = 60, .projectileLevel = 1}));
   EXPECT_EQ(left->model()->health, 0);
-  EXPECT_FALSE(right->doDamage(fixture(right, "Torso"), 60, 1, 0));
+  EXPECT_FALSE(right->doDamage({.fixture = fixture(right, "Torso"), .squaredSpeed = 60, .projectileLevel = 1}));
   EXPECT_EQ(right->model()->health, 99);
   m->enemyUnits.resize(m->enemyUnits.size() - 2);
   m->poolUnit(left);

@@ -158,10 +158,7 @@ void UnitController::createBody(UnitView* view, double density, double bounce, d
 void UnitController::applyRage(bool enable) { model_->applyRage(enable); }
 void UnitController::applyExplosiveShot(bool enable) { model_->applyExplosiveShot(enable); }
 
-bool UnitController::doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
-                              bool attackerInRage, bool barrage, bool playSound) {
-  return model_->doDamage(fixtureHit, velocity, projectileLevel, impulseForce, attackerInRage, barrage, playSound);
-}
+bool UnitController::doDamage(const Hit& hit) { return model_->doDamage(hit); }
 
 void UnitController::kill() { model_->kill(); }
 void UnitController::putInPool() { model_->putInPool(); }

@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/geom/Geom.h"
 #include "game/generic/AimDrag.h"
+#include "game/generic/Hit.h"
 #include "game/generic/Trajectory.h"
 #include "game/interfaces/IController.h"
 
@@ -35,8 +36,7 @@ public:
   void createBody(UnitView* view, double density, double bounce, double friction);
   void applyRage(bool enable);
   void applyExplosiveShot(bool enable);
-  bool doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
-                bool attackerInRage, bool barrage, bool playSound);
+  bool doDamage(const Hit& hit);
   void kill();
   void putInPool();
   void dispose() override {}

@@ -40,7 +40,10 @@ void volley(GameModel& model, const std::string& key, const engine::Point& targe
   for (int i = -1; i <= 1; ++i) {
     auto* projectile = Pool::instance->takeProjectile(key);
     if (!projectile) continue;
-    projectile->init(angle, {speed * std::cos(angle), speed * std::sin(angle)}, true, false, false, true);
+    projectile->init({.rotation = angle,
+                      .velocity = {speed * std::cos(angle), speed * std::sin(angle)},
+                      .friendly = true,
+                      .barrage = true});
     const double x = origin.x * GameModel::worldScale + i * VOLLEY_SPACING;
     const double y = origin.y * GameModel::worldScale;
     if (auto* body = projectile->body()) {

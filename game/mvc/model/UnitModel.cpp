@@ -294,8 +294,7 @@ void UnitModel::enemyShootDelay() {
   }
 }
 
-bool UnitModel::doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
-                         bool attackerInRage, bool barrage, bool playSound) {
+bool UnitModel::doDamage(const Hit& hit) {
   // A unit whose lethal hit is still waiting for its next frame is as good as dead: later hits of the
   // same step (the other rays of a blast) neither show numbers nor push it.
   if (!alive || killUnit) return true;
@@ -303,13 +302,13 @@ bool UnitModel::doDamage(const b2Fixture* fixtureHit, double velocity, int proje
   const double armourTerm = (GameData::hero.armor - 1) * 2.0;
   const double intellectTerm = (GameData::hero.intellect - 1) * 2.0;
   std::string part;
-  if (fixtureHit) {
-    auto tag = const_cast<b2Fixture*>(fixtureHit)->GetUserData().pointer;
+  if (hit.fixture) {
+    auto tag = const_cast<b2Fixture*>(hit.fixture)->GetUserData().pointer;
     if (tag) part = reinterpret_cast<const char*>(tag);
   }
 
-  if (projectileLevel > 0) {
-    double base = 25.0 * std::pow(2.0, projectileLevel - 1);
+  if (hit.projectileLevel > 0) {
+    double base = 25.0 * std::pow(2.0, hit.projectileLevel - 1);
     if (hero && friendly) {
       damage = base * 0.25 - armourTerm;
     } else if (hero) {
@@ -317,24 +316,24 @@ bool UnitModel::doDamage(const b2Fixture* fixtureHit, double velocity, int proje
     } else {
       damage = base / std::pow(2.0, level - 1);
     }
-    if (projectileLevel == 4) damage *= 0.33;
+    if (hit.projectileLevel == 4) damage *= 0.33;
     if (part == "Head" && !friendly) {
       damage *= 2;
     } else if (part == "Legs") {
       damage *= 0.5;
     }
-  } else if (impulseForce > 0) {
-    damage = std::min(impulseForce, 1000.0) * 0.5;
+  } else if (hit.impulse > 0) {
+    damage = std::min(hit.impulse, 1000.0) * 0.5;
     if (hero) {
       damage *= 0.33;
     } else {
       damage *= 1.0 / level;
     }
   }
-  damage *= velocity * GameModel::INV_MAX_VELOCITY_SQUARED;
-  if (attackerInRage) damage += GameData::heroAbilities.at(0).level * 2 + intellectTerm;
-  if (barrage && projectileLevel == 2) damage += (GameData::heroAbilities.at(1).level - 1) * 10 + intellectTerm;
-  if (barrage && projectileLevel == 5) damage += (GameData::heroAbilities.at(2).level - 1) * 10 + intellectTerm;
+  damage *= hit.squaredSpeed * GameModel::INV_MAX_VELOCITY_SQUARED;
+  if (hit.attackerInRage) damage += GameData::heroAbilities.at(0).level * 2 + intellectTerm;
+  if (hit.barrage && hit.projectileLevel == 2) damage += (GameData::heroAbilities.at(1).level - 1) * 10 + intellectTerm;
+  if (hit.barrage && hit.projectileLevel == 5) damage += (GameData::heroAbilities.at(2).level - 1) * 10 + intellectTerm;
   double d = GameData::levelDifficulties.at(static_cast<std::size_t>(GameData::selectedLevelIdx));
   if (friendly) {
     damage *= 1 + (d * FRIENDLY_DMG_DIFFICULTY_MULTIPLIER - FRIENDLY_DMG_DIFFICULTY_MULTIPLIER);
@@ -355,7 +354,7 @@ bool UnitModel::doDamage(const b2Fixture* fixtureHit, double velocity, int proje
     return true;
   }
   if (!(!friendly && enemyInShootingPhase)) animate("hit");
-  if (playSound) MSFX::play(friendly ? Effects::heroSoldierHit : Effects::enemySoldierHit);
+  if (hit.playSound) MSFX::play(friendly ? Effects::heroSoldierHit : Effects::enemySoldierHit);
   showHealthBar();
   return false;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Timer.h"
 #include "engine/geom/Geom.h"
+#include "game/generic/Hit.h"
 #include "game/interfaces/Model.h"
 #include "game/interfaces/WindowState.h"
 
@@ -48,8 +49,7 @@ public:
   void adjustProjectilePosition(double projectileAngle);
   void shoot(engine::Point velocity);
   void enemyShootDelay();
-  bool doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
-                bool attackerInRage, bool barrage, bool playSound);
+  bool doDamage(const Hit& hit);
   void kill();
   // The turn passed before the enemy fired: its timer stops and its shooting phase ends.
   void stopShooting();

@@ -51,17 +51,16 @@ int ProjectileView::level() const { return model_->level; }
 bool ProjectileView::heroShot() const { return model_->heroShot; }
 b2Body* ProjectileView::body() const { return model_->body; }
 
-void ProjectileView::init(double rotation, engine::Point linearVelocity, bool friendly, bool heroShot, bool unitInRage,
-                          bool barrage, bool explosiveShot) {
+void ProjectileView::init(const Shot& shot) {
   collidedWithUnit = false;
   contact_ = false;
-  inRage = unitInRage;
-  this->barrage = barrage;
-  explosive_ = explosiveShot;
+  inRage = shot.inRage;
+  barrage = shot.barrage;
+  explosive_ = shot.explosive;
   consumed_ = false;
-  model_->asset->setColor(explosiveShot ? 0xFF8800 : 0xFFFFFF);
-  model_->init(this, rotation, linearVelocity, friendly, heroShot);
-  setRotation(rotation);
+  model_->asset->setColor(shot.explosive ? 0xFF8800 : 0xFFFFFF);
+  model_->init(this, shot);
+  setRotation(shot.rotation);
   if (!frameListener_)
     frameListener_ = addEventListener(engine::EventType::ENTER_FRAME, [this](engine::Event&) { onEnterFrame(); }, this);
 }

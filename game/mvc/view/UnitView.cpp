@@ -156,11 +156,7 @@ void UnitView::applyRage(bool enable) {
 
 void UnitView::applyExplosiveShot(bool enable) { controller_->applyExplosiveShot(enable); }
 
-bool UnitView::doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
-                        bool attackerInRage, bool barrage, bool playSound) {
-  return controller_->doDamage(fixtureHit, velocity, projectileLevel, impulseForce, attackerInRage, barrage,
-                               playSound);
-}
+bool UnitView::doDamage(const Hit& hit) { return controller_->doDamage(hit); }
 
 void UnitView::consume() {
   pool = true;
@@ -374,7 +370,12 @@ void UnitView::spawnShot() {
   auto launch = [&](engine::Point unitPoint, double rotation, engine::Point velocity, bool heroShot) {
     auto* projectile = pool->takeProjectile(key);
     if (!projectile) return engine::Point{};
-    projectile->init(rotation, velocity, friendly(), heroShot, model_->inRage, false, model_->explosiveShot);
+    projectile->init({.rotation = rotation,
+                      .velocity = velocity,
+                      .friendly = friendly(),
+                      .heroShot = heroShot,
+                      .inRage = model_->inRage,
+                      .explosive = model_->explosiveShot});
     engine::Point scene = toParent(unitPoint);
     if (auto* b = projectile->body()) {
       GameModel::world->setTransform(GameModel::world->handleOf(b),

@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/generic/BodyKind.h"
 #include "game/mvc/model/GameModel.h"
@@ -49,6 +50,7 @@ double Blast::push(int power, double distance) { return power * inv_numRays * (1
 
 void Blast::run(const b2Vec2& centre, int power, double radius) {
   auto* world = GameModel::world.get();
+  QUORRIN_ASSERT(world, "a blast goes off inside the battle's world");
   if (!world) return;
   auto& lists = reachedLists();
   std::size_t depth = lists.depth++;

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/generic/BodyKind.h"
 #include "game/generic/Effects.h"
@@ -59,6 +60,7 @@ engine::Point contactPoint(b2Contact* contact) {
 
 void particleAt(const char* kind, engine::Point at) {
   auto* pool = Pool::instance;
+  QUORRIN_ASSERT(pool, "bodies touch only while their pool lives");
   if (!pool) return;
   if (auto* particle = pool->takeParticle(kind)) particle->init(at.x, at.y);
 }
@@ -90,6 +92,7 @@ void ContactListener::removeContact(PhysicsHandle a, PhysicsHandle b) {
 
 void ContactListener::BeginContact(b2Contact* contact) {
   auto* model = GameModel::instance;
+  QUORRIN_ASSERT(model, "contacts begin only in the battle's step");
   if (!model) return;
   Side a = sideOf(contact->GetFixtureA());
   Side b = sideOf(contact->GetFixtureB());
@@ -112,6 +115,7 @@ void ContactListener::EndContact(b2Contact* contact) {
 }
 
 void ContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
+  QUORRIN_ASSERT(GameModel::instance, "contacts are solved only in the battle's step");
   if (!GameModel::instance) return;
   Side a = sideOf(contact->GetFixtureA());
   Side b = sideOf(contact->GetFixtureB());
@@ -152,6 +156,7 @@ void ContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
 }
 
 void ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) {
+  QUORRIN_ASSERT(GameModel::instance, "contacts are solved only in the battle's step");
   if (!GameModel::instance) return;
   Side a = sideOf(contact->GetFixtureA());
   Side b = sideOf(contact->GetFixtureB());

@@ -3,6 +3,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
@@ -28,6 +29,7 @@ constexpr double VOLLEY_SPACING = 100;   // px between the three shots
 // Three shots of the pool key from above and behind the army, fired on one path toward the target
 // (world pixels), 100 px apart, so that they come down in a row, the middle one on it.
 void volley(GameModel& model, const std::string& key, const engine::Point& target) {
+  QUORRIN_ASSERT(model.border && GameModel::world && Pool::instance, "a barrage is cast inside a running battle");
   if (!model.border || !GameModel::world || !Pool::instance) return;
   const b2Vec2 corner = model.border->GetPosition();
   const engine::Point origin{corner.x + VOLLEY_OFFSET_X / GameModel::worldScale,

@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/skeleton/Armature.h"
 #include "engine/skeleton/ArmatureDisplay.h"
@@ -180,6 +181,7 @@ void UnitView::updateFrame() {
 
 void UnitView::march() {
   b2Body* b = body();
+  QUORRIN_ASSERT(b, "a unit's body is built with it");
   if (!b) return;
   if (x() < moveToX) {
     b2Vec2 v = b->GetLinearVelocity();
@@ -364,6 +366,7 @@ void UnitView::spawnShot() {
   auto* game = GameModel::instance;
   auto* pool = Pool::instance;
   auto* parentLayer = dynamic_cast<engine::DisplayObjectContainer*>(parent());
+  QUORRIN_ASSERT(game && pool && parentLayer, "a unit shoots only in play, inside a battle");
   if (!game || !pool || !parentLayer) return;
   const double hx = Quorrin::HDScaleFactor.x, hy = Quorrin::HDScaleFactor.y;
   const std::string key = "Projectile" + std::to_string(model_->level);

@@ -499,6 +499,54 @@ TEST_F(Combat, AHitDuringTheHealthBarsFadeReopensItOnlyAfterTheFade) {
   EXPECT_EQ(bars(enemy), 0);
 }
 
+// A pooled unit keeps its enemy timer, aim overlay and health bar for the battle: each spawn and each
+// open re-arms them, and a re-armed one behaves as a new one.
+TEST_F(Combat, APooledUnitReArmsItsTimerAimAndHealthBar) {
+  UnitView* enemy = unit("EnemyUnit1");
+  engine::Timer* timer = enemy->model()->enemyTimer.get();
+  ASSERT_NE(timer, nullptr);
+  ASSERT_FALSE(enemy->doDamage({.squaredSpeed = 1500, .projectileLevel = 1}));
+  HealthBarView* bar = enemy->healthBarView();
+  ASSERT_NE(bar, nullptr);
+  enemy->beginShooting();
+  ASSERT_TRUE(timer->running());
+  m->poolUnit(enemy);
+  EXPECT_FALSE(timer->running());
+
+  ASSERT_EQ(unit("EnemyUnit1"), enemy) << "the pool hands the last unit back first";
+  EXPECT_EQ(enemy->model()->enemyTimer.get(), timer);
+  EXPECT_FALSE(timer->running());
+  EXPECT_EQ(timer->currentCount(), 0);
+  ASSERT_FALSE(enemy->doDamage({.squaredSpeed = 1500, .projectileLevel = 1}));
+  ASSERT_EQ(enemy->healthBarView(), bar);
+  EXPECT_EQ(bar->alpha(), 0.0) << "it fades in again";
+  h.frames(95);
+  EXPECT_EQ(enemy->healthBarView(), bar) << "it hides on its own wait, as a new bar does";
+  ASSERT_LT(bar->alpha(), 1.0);
+  h.frames(15);
+  EXPECT_EQ(enemy->healthBarView(), nullptr);
+  enemy->beginShooting();
+  EXPECT_TRUE(timer->running()) << "the re-armed timer paces the shot";
+  m->poolUnit(enemy);
+
+  UnitView* hero = m->friendlyUnits.front();
+  hero->model()->showAim();
+  AimView* aim = hero->aimView();
+  ASSERT_NE(aim, nullptr);
+  const double pivotX = aim->pivotX(), pivotY = aim->pivotY();
+  hero->model()->hideAim();
+  EXPECT_EQ(hero->aimView(), nullptr);
+  hero->model()->showAim();
+  ASSERT_EQ(hero->aimView(), aim) << "the fading overlay is taken back, not a second one built";
+  EXPECT_EQ(aim->pivotX(), pivotX) << "placed by its range alone, as at its first open";
+  EXPECT_EQ(aim->pivotY(), pivotY);
+  EXPECT_EQ(aim->parent(), hero);
+  h.frames(15);
+  EXPECT_EQ(aim->alpha(), 1.0);
+  EXPECT_EQ(aim->parent(), hero) << "the earlier fade-out no longer removes it";
+  hero->model()->hideAim();
+}
+
 TEST_F(Combat, WithNobodyLeftToAimAtTheEnemyPassesWithoutAShot) {
   for (auto* u : m->friendlyUnits) u->model()->kill();
   UnitView* enemy = m->enemyUnits[0];

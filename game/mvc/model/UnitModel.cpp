@@ -32,6 +32,8 @@ const std::array<const char*, 14> UnitModel::bodyParts{"ArmLowerR", "HandR",    
 namespace {
 
 constexpr std::array<double, 10> MUZZLE_DISTANCES{30, 25, 55, 60, 90, 10, 75, 55, 70, 150};
+// The enemy's waits before its ready-aim and between its aim and its shot.
+constexpr double ENEMY_TIMER_DELAY_MS = 250;
 
 struct Nudge {
   const char* part;
@@ -149,18 +151,7 @@ void UnitModel::init(UnitView* unitView, double initRotation) {
   }
   animate("static");
 
-  if (!friendly) {
-    if (enemyTimer) enemyTimer->removeEventListeners();
-    enemyTimer = std::make_unique<engine::Timer>(250);
-    enemyTimer->addEventListener(
-        engine::EventType::TIMER,
-        [this](engine::Event&) {
-          enemyTimer->reset();
-          enemyShooting = true;
-          updateView();
-        },
-        this);
-  }
+  if (!friendly) armEnemyTimer();
   auto& world = *GameModel::world;
   auto handle = world.handleOf(body);
   world.setFilter(handle, friendly ? CollisionFilter::forKind(CollisionFilter::Kind::HeroCharacter)
@@ -169,6 +160,22 @@ void UnitModel::init(UnitView* unitView, double initRotation) {
   world.setTransform(handle, body->GetPosition(), static_cast<float>(initRotation));
   world.setEnabled(handle, true);
   body->SetAwake(true);
+}
+
+// Built at the first spawn and re-armed at every later one: stopped, its count cleared, its handler on.
+void UnitModel::armEnemyTimer() {
+  if (!enemyTimer) enemyTimer = std::make_unique<engine::Timer>(ENEMY_TIMER_DELAY_MS);
+  enemyTimer->reset();
+  if (!enemyTimerListener_) {
+    enemyTimerListener_ = enemyTimer->addEventListener(
+        engine::EventType::TIMER,
+        [this](engine::Event&) {
+          enemyTimer->reset();
+          enemyShooting = true;
+          updateView();
+        },
+        this);
+  }
 }
 
 void UnitModel::animate(const std::string& name) {
@@ -429,7 +436,8 @@ void UnitModel::putInPool() {
   completeListener_ = 0;
   if (enemyTimer) {
     enemyTimer->reset();
-    enemyTimer->removeEventListeners();
+    if (enemyTimerListener_) enemyTimer->removeEventListener(engine::EventType::TIMER, enemyTimerListener_);
+    enemyTimerListener_ = 0;
   }
   // A kill still pending belongs to the life that ended here.
   killUnit = false;

@@ -103,6 +103,7 @@ public:
 
 private:
   void onAnimationComplete(const std::string& name);
+  void armEnemyTimer();
   void tint(std::uint32_t color);
   void setFilter(std::uint16_t category, std::uint16_t mask);
 
@@ -112,6 +113,7 @@ private:
   engine::ListenerId completeListener_ = 0;
   bool onClock_ = false;
   bool timerWasRunning_ = false;
+  engine::ListenerId enemyTimerListener_ = 0;
 };
 
 }  // namespace quorrin

@@ -302,11 +302,15 @@ void UnitView::update(engine::Event&) {
 
 void UnitView::openAim() {
   if (aimShown_) closeAim();
-  aimView_ = std::make_shared<AimView>(controller_, model_);
+  // One overlay per unit, re-armed at every open; a fade-out still running ends here.
+  if (!aimView_) aimView_ = std::make_shared<AimView>(controller_, model_);
+  if (auto* j = juggler()) j->removeTweens(aimView_.get());
+  aimView_->removeFromParent();
+  aimView_->arm();
   aimView_->setScale(Assets::getHDScaleTransform());
-  auto bounds = aimView_->getBounds(aimView_.get());
-  aimView_->setPivotX(bounds.width);
-  aimView_->setPivotY(bounds.height / 2);
+  const engine::Point range = aimView_->rangeSize();
+  aimView_->setPivotX(range.x);
+  aimView_->setPivotY(range.y / 2);
   aimView_->setPosition(model_->centerPoint.x, model_->centerPoint.y);
   aimView_->setAlpha(0);
   addChild(aimView_);
@@ -328,10 +332,13 @@ void UnitView::closeAim() {
 }
 
 void UnitView::openHealthBar() {
-  healthBarView_ = std::make_shared<HealthBarView>(controller_, model_);
+  // One bar per unit, re-armed at every open.
+  if (!healthBarView_) healthBarView_ = std::make_shared<HealthBarView>(controller_, model_);
+  healthBarView_->arm();
   healthBarView_->setScale(Assets::getHDScaleTransform());
-  healthBarView_->setPivotX(healthBarView_->width() / Assets::getHDScaleTransform() / 2);
-  healthBarView_->setPivotY(healthBarView_->height() / Assets::getHDScaleTransform() / 2);
+  const engine::Point background = healthBarView_->backgroundSize();
+  healthBarView_->setPivotX(background.x / 2);
+  healthBarView_->setPivotY(background.y / 2);
   double h = model_->armature->display()->height();
   healthBarView_->setPosition(model_->centerPoint.x, model_->centerPoint.y - 0.7 * h);
   healthBarView_->setAlpha(0);

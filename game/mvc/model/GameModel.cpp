@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Assert.h"
+#include "engine/display/DisplayObjectContainer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
 #include "game/control/Camera.h"
@@ -379,6 +380,23 @@ void GameModel::poolProjectile(ProjectileView* projectile) {
   projectiles.erase(it);
   projectile->removeFromParent();
   projectile->putInPool();
+}
+
+ProjectileView* GameModel::launchProjectile(const std::string& key, const Shot& shot, engine::Point at,
+                                            engine::DisplayObjectContainer* layer) {
+  QUORRIN_ASSERT(Pool::instance && world, "a shot is launched inside a running battle");
+  auto* projectile = Pool::instance->takeProjectile(key);
+  if (!projectile) return nullptr;
+  projectile->init(shot);
+  if (auto* body = projectile->body()) {
+    world->setTransform(world->handleOf(body),
+                        b2Vec2(static_cast<float>(at.x / worldScale), static_cast<float>(at.y / worldScale)),
+                        body->GetAngle());
+  }
+  projectile->setPosition(at.x, at.y);
+  if (layer) layer->addChild(projectile->sharedSelf());
+  projectiles.push_back(projectile);
+  return projectile;
 }
 
 void GameModel::setAreaBorders() {

@@ -39,25 +39,13 @@ void volley(GameModel& model, const std::string& key, const engine::Point& targe
       origin, {target.x / GameModel::worldScale, target.y / GameModel::worldScale}, VOLLEY_SPEED);
   const double angle = trajectory.getAngle(), speed = trajectory.getVelocity();
   auto* layer = GameView::instance ? GameView::instance->mainLayer.get() : nullptr;
+  const Shot shot{.rotation = angle,
+                  .velocity = {speed * std::cos(angle), speed * std::sin(angle)},
+                  .friendly = true,
+                  .barrage = true};
   for (int i = -1; i <= 1; ++i) {
-    auto* projectile = Pool::instance->takeProjectile(key);
-    if (!projectile) continue;
-    projectile->init({.rotation = angle,
-                      .velocity = {speed * std::cos(angle), speed * std::sin(angle)},
-                      .friendly = true,
-                      .barrage = true});
-    const double x = origin.x * GameModel::worldScale + i * VOLLEY_SPACING;
-    const double y = origin.y * GameModel::worldScale;
-    if (auto* body = projectile->body()) {
-      GameModel::world->setTransform(GameModel::world->handleOf(body),
-                                     b2Vec2(static_cast<float>(x / GameModel::worldScale),
-                                            static_cast<float>(y / GameModel::worldScale)),
-                                     static_cast<float>(angle));
-    }
-    projectile->setPosition(x, y);
-    projectile->setRotation(angle);
-    if (layer) layer->addChild(projectile->sharedSelf());
-    model.projectiles.push_back(projectile);
+    const engine::Point at{origin.x * GameModel::worldScale + i * VOLLEY_SPACING, origin.y * GameModel::worldScale};
+    model.launchProjectile(key, shot, at, layer);
   }
 }
 }  // namespace

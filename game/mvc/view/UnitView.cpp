@@ -378,25 +378,14 @@ void UnitView::spawnShot() {
   const double hx = Quorrin::HDScaleFactor.x, hy = Quorrin::HDScaleFactor.y;
   const std::string key = "Projectile" + std::to_string(model_->level);
   auto launch = [&](engine::Point unitPoint, double rotation, engine::Point velocity, bool heroShot) {
-    auto* projectile = pool->takeProjectile(key);
-    if (!projectile) return engine::Point{};
-    projectile->init({.rotation = rotation,
-                      .velocity = velocity,
-                      .friendly = friendly(),
-                      .heroShot = heroShot,
-                      .inRage = model_->inRage,
-                      .explosive = model_->explosiveShot});
-    engine::Point scene = toParent(unitPoint);
-    if (auto* b = projectile->body()) {
-      GameModel::world->setTransform(GameModel::world->handleOf(b),
-                                     b2Vec2(static_cast<float>(scene.x / GameModel::worldScale),
-                                            static_cast<float>(scene.y / GameModel::worldScale)),
-                                     b->GetAngle());
-    }
-    projectile->setPosition(scene.x, scene.y);
-    parentLayer->addChild(projectile->sharedSelf());
-    game->projectiles.push_back(projectile);
-    return scene;
+    const Shot shot{.rotation = rotation,
+                    .velocity = velocity,
+                    .friendly = friendly(),
+                    .heroShot = heroShot,
+                    .inRage = model_->inRage,
+                    .explosive = model_->explosiveShot};
+    const engine::Point scene = toParent(unitPoint);
+    return game->launchProjectile(key, shot, scene, parentLayer) ? scene : engine::Point{};
   };
   auto muzzle = [&](engine::Point at) {
     auto* particle = pool->takeParticle("muzzle");

@@ -86,12 +86,15 @@ protected:
     b->init(width, height);
     place(b->body(), at);
     b->setPosition(at.x * 30, at.y * 30);
+    // In play as a fort's block is, so that the frame loop can hand it back when it breaks.
+    m->blocks.push_back(b);
     return b;
   }
   ProjectileView* projectile(int level, b2Vec2 at, bool explosive) {
     auto* p = Pool::instance->takeProjectile("Projectile" + std::to_string(level));
     p->init({.friendly = true, .explosive = explosive});
     place(p->body(), at);
+    m->projectiles.push_back(p);
     return p;
   }
   static const b2Fixture* fixture(UnitView* u, const char* name) {
@@ -285,7 +288,6 @@ TEST_F(Combat, AShotThatBreaksABlockFliesOnAtHalfItsEntrySpeed) {
 TEST_F(Combat, BordersConsumeWhatCrossesThemAndTheLoopPoolsItAfterTheStep) {
   b2Vec2 at = m->border->GetPosition();
   BlockView* b = block("WOOD", at);
-  m->blocks.push_back(b);
   h.frames(1);
   EXPECT_TRUE(b->inPool);
   h.frames(1);
@@ -911,7 +913,6 @@ TEST_F(Combat, AShotReachingTheAreaBorderIsConsumedAndAnExplosiveOneExplodesTher
   for (bool explosive : {false, true}) {
     const b2Vec2 at = m->border->GetPosition();
     ProjectileView* shot = projectile(3, at, explosive);
-    m->projectiles.push_back(shot);
     const int shaking = BattleHarness::view()->camera->shakeFramesLeft();
     h.frames(1);
     EXPECT_TRUE(shot->inPool) << explosive;

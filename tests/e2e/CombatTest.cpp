@@ -442,7 +442,7 @@ TEST_F(Combat, AFriendlyHitFlinchesAndAnEnemyKilledInItsWaitNeverAims) {
   ASSERT_TRUE(enemy->doDamage({.squaredSpeed = 3000, .projectileLevel = 5}));
   h.frames(120);
   EXPECT_FALSE(enemy->alive());
-  EXPECT_NE(enemy->model()->enemyTargetingPhase, 2);
+  EXPECT_NE(enemy->model()->enemyPhase, UnitModel::EnemyPhase::WaitingToShoot);
   for (auto* p : m->projectiles) {
     EXPECT_TRUE(p->model()->friendly);
   }
@@ -555,8 +555,8 @@ TEST_F(Combat, WithNobodyLeftToAimAtTheEnemyPassesWithoutAShot) {
   m->heroTurn = false;
   enemy->selectUnit();
   enemy->beginShooting();
-  ASSERT_TRUE(h.runUntil([enemy] { return enemy->model()->enemyInShootingPhase; }, 60));
-  ASSERT_TRUE(h.runUntil([enemy] { return !enemy->model()->enemyInShootingPhase; }, 120));
+  ASSERT_TRUE(h.runUntil([enemy] { return enemy->model()->enemyInShootingPhase(); }, 60));
+  ASSERT_TRUE(h.runUntil([enemy] { return !enemy->model()->enemyInShootingPhase(); }, 120));
   EXPECT_FALSE(enemy->selectedUnit);
   EXPECT_TRUE(m->sleepingCheck);  // the turn moves on once the world settles
   EXPECT_TRUE(h.runUntil([this] { return !m->sleepingCheck; }, 600));

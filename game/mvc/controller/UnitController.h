@@ -28,6 +28,10 @@ public:
 
   void unitTouch(UnitView* view, engine::Event& event);
   void cancelTouch();
+  // An enemy's shot sequence: begun at its turn, then advanced by enemyStep on each update of the
+  // model, phase by phase (UnitModel::EnemyPhase): ready-aim, aim, shot.
+  void beginShooting();
+  void enemyStep(UnitView* view);
   void enemyReadyAim();
   void enemyAim(UnitView* view);
   void enemyShoot();

@@ -137,7 +137,8 @@ void UnitModel::init(UnitView* unitView, double initRotation) {
   view_ = unitView;
   health = previousHealth = 100;
   alive = true;
-  suddenDeath = enemyInShootingPhase = inRage = explosiveShot = false;
+  suddenDeath = inRage = explosiveShot = false;
+  leaveShootingPhase();
   killUnit = false;
 
   if (BoneFactory::clock && !onClock_) {
@@ -293,12 +294,19 @@ void UnitModel::shoot(engine::Point velocity) {
   updateView();
 }
 
-void UnitModel::enemyShootDelay() {
-  enemyTargetingPhase = 2;
+void UnitModel::startEnemyTimer(EnemyPhase phase) {
+  enemyPhase = phase;
   if (enemyTimer) {
     enemyTimer->reset();
     enemyTimer->start();
   }
+}
+
+void UnitModel::enemyShootDelay() { startEnemyTimer(EnemyPhase::WaitingToShoot); }
+
+void UnitModel::leaveShootingPhase() {
+  if (enemyPhase == EnemyPhase::ReadyingAim) enemyPhase = EnemyPhase::WaitingToReady;
+  if (enemyPhase == EnemyPhase::WaitingToShoot) enemyPhase = EnemyPhase::Idle;
 }
 
 bool UnitModel::doDamage(const Hit& hit) {
@@ -360,7 +368,7 @@ bool UnitModel::doDamage(const Hit& hit) {
     hideHealthBar();
     return true;
   }
-  if (!(!friendly && enemyInShootingPhase)) animate("hit");
+  if (!(!friendly && enemyInShootingPhase())) animate("hit");
   if (hit.playSound) MSFX::play(friendly ? Effects::heroSoldierHit : Effects::enemySoldierHit);
   showHealthBar();
   return false;
@@ -405,9 +413,9 @@ void UnitModel::kill() {
 
 void UnitModel::stopShooting() {
   if (enemyTimer) enemyTimer->reset();
-  if (!enemyInShootingPhase) return;
+  if (!enemyInShootingPhase()) return;
   // An enemy caught in its ready-aim lowers its weapon instead of aiming into the next turn.
-  enemyInShootingPhase = false;
+  leaveShootingPhase();
   enemyAim = false;
   animate("static");
 }

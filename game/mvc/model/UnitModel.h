@@ -29,6 +29,9 @@ class UnitView;
 // state, the aim geometry, the shot, the damage it takes and its death. Built once by the pool.
 class UnitModel : public Model {
 public:
+  // An enemy's shot, in order: the wait before its ready-aim, the ready-aim, the wait after its aim.
+  enum class EnemyPhase { Idle, WaitingToReady, ReadyingAim, WaitingToShoot };
+
   static constexpr double FRIENDLY_DMG_DIFFICULTY_MULTIPLIER = 0.05;
   static constexpr double ENEMY_DMG_DIFFICULTY_MULTIPLIER = 0.025;
   static const std::array<const char*, 14> bodyParts;
@@ -48,11 +51,16 @@ public:
   void hideHealthBar();
   void adjustProjectilePosition(double projectileAngle);
   void shoot(engine::Point velocity);
+  // Starts the enemy timer for the phase that waits on it.
+  void startEnemyTimer(EnemyPhase phase);
   void enemyShootDelay();
   bool doDamage(const Hit& hit);
   void kill();
   // The turn passed before the enemy fired: its timer stops and its shooting phase ends.
   void stopShooting();
+  // Out of the shooting phase: an enemy readying its aim waits to ready again, one waiting to shoot
+  // shoots no more.
+  void leaveShootingPhase();
   void resumeStopTimers(bool gamePaused);
   void putInPool();
   void dispose() override;
@@ -88,10 +96,13 @@ public:
   engine::Point projectilePosition;
   engine::Point linearVelocity;
   bool shootProjectile = false;
-  int enemyTargetingPhase = 0;
-  bool enemyShooting = false;
-  bool enemyAim = false;
-  bool enemyInShootingPhase = false;
+  EnemyPhase enemyPhase = EnemyPhase::Idle;
+  // Between the ready-aim and the shot: hits and falls do not change its animation.
+  bool enemyInShootingPhase() const {
+    return enemyPhase == EnemyPhase::ReadyingAim || enemyPhase == EnemyPhase::WaitingToShoot;
+  }
+  bool enemyShooting = false;  // one-shot: the enemy timer fired
+  bool enemyAim = false;       // one-shot: the enemy's ready-aim ended
   std::int32_t damageReceived = 0;
   bool showDamage = false;
   std::int32_t coinsRetrieved = 0;

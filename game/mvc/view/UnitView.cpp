@@ -143,13 +143,7 @@ void UnitView::moveTo(std::int32_t posX) {
   model_->animate("run");
 }
 
-void UnitView::beginShooting() {
-  model_->enemyTargetingPhase = 1;
-  if (model_->enemyTimer) {
-    model_->enemyTimer->reset();
-    model_->enemyTimer->start();
-  }
-}
+void UnitView::beginShooting() { controller_->beginShooting(); }
 
 void UnitView::applyRage(bool enable) {
   if (alive()) controller_->applyRage(enable);
@@ -206,7 +200,7 @@ void UnitView::march() {
 
 void UnitView::detectFall() {
   std::int32_t wholeY = Numbers::toInt32(y());
-  bool shooting = !friendly() && model_->enemyInShootingPhase;
+  bool shooting = !friendly() && model_->enemyInShootingPhase();
   if (wholeY != preAssetY_) {
     if (!falling_) {
       falling_ = true;
@@ -284,18 +278,7 @@ void UnitView::update(engine::Event&) {
     model_->animation.clear();
   }
   if (takeFlag(model_->shootProjectile)) spawnShot();
-  if (takeFlag(model_->enemyShooting)) {
-    // A unit killed during its wait neither readies nor fires.
-    if (model_->enemyTargetingPhase == 1 && alive()) {
-      model_->enemyInShootingPhase = true;
-      controller_->enemyReadyAim();
-    } else if (model_->enemyTargetingPhase == 2 && alive() && model_->enemyInShootingPhase) {
-      controller_->enemyShoot();
-      deselectUnit();
-      model_->enemyInShootingPhase = false;
-    }
-  }
-  if (takeFlag(model_->enemyAim) && alive() && model_->enemyInShootingPhase) controller_->enemyAim(this);
+  controller_->enemyStep(this);
   if (takeFlag(model_->showCoins)) showCoins();
   if (takeFlag(model_->showDamage)) showDamage();
 }

@@ -29,7 +29,8 @@ constexpr double VOLLEY_SPACING = 100;   // px between the three shots
 // Three shots of the pool key from above and behind the army, fired on one path toward the target
 // (world pixels), 100 px apart, so that they come down in a row, the middle one on it.
 void volley(GameModel& model, const std::string& key, const engine::Point& target) {
-  QUORRIN_ASSERT(model.border && GameModel::world && Pool::instance, "a barrage is cast inside a running battle");
+  QUORRIN_ASSERT(model.border && GameModel::world && Pool::instance,
+                 "a barrage is cast inside a running battle");
   if (!model.border || !GameModel::world || !Pool::instance) return;
   const b2Vec2 corner = model.border->GetPosition();
   const engine::Point origin{corner.x + VOLLEY_OFFSET_X / GameModel::worldScale,
@@ -44,7 +45,8 @@ void volley(GameModel& model, const std::string& key, const engine::Point& targe
                   .friendly = true,
                   .barrage = true};
   for (int i = -1; i <= 1; ++i) {
-    const engine::Point at{origin.x * GameModel::worldScale + i * VOLLEY_SPACING, origin.y * GameModel::worldScale};
+    const engine::Point at{origin.x * GameModel::worldScale + i * VOLLEY_SPACING,
+                           origin.y * GameModel::worldScale};
     model.launchProjectile(key, shot, at, layer);
   }
 }

@@ -347,8 +347,10 @@ bool UnitModel::doDamage(const Hit& hit) {
   }
   damage *= hit.squaredSpeed * GameModel::INV_MAX_VELOCITY_SQUARED;
   if (hit.attackerInRage) damage += GameData::heroAbilities.at(0).level * 2 + intellectTerm;
-  if (hit.barrage && hit.projectileLevel == 2) damage += (GameData::heroAbilities.at(1).level - 1) * 10 + intellectTerm;
-  if (hit.barrage && hit.projectileLevel == 5) damage += (GameData::heroAbilities.at(2).level - 1) * 10 + intellectTerm;
+  if (hit.barrage && hit.projectileLevel == 2)
+    damage += (GameData::heroAbilities.at(1).level - 1) * 10 + intellectTerm;
+  if (hit.barrage && hit.projectileLevel == 5)
+    damage += (GameData::heroAbilities.at(2).level - 1) * 10 + intellectTerm;
   double d = GameData::levelDifficulties.at(static_cast<std::size_t>(GameData::selectedLevelIdx));
   if (friendly) {
     damage *= 1 + (d * FRIENDLY_DMG_DIFFICULTY_MULTIPLIER - FRIENDLY_DMG_DIFFICULTY_MULTIPLIER);

@@ -40,7 +40,8 @@ void HealthBarView::onAddedToStage() {
   armed_ = false;
   tweenBar(model_->previousHealth - model_->health);
   model_->previousHealth = model_->health;
-  frameListener_ = addEventListener(engine::EventType::ENTER_FRAME, [this](engine::Event&) { onEnterFrame(); }, this);
+  frameListener_ =
+      addEventListener(engine::EventType::ENTER_FRAME, [this](engine::Event&) { onEnterFrame(); }, this);
 }
 
 void HealthBarView::build() {

@@ -549,6 +549,43 @@ TEST_F(Combat, APooledUnitReArmsItsTimerAimAndHealthBar) {
   hero->model()->hideAim();
 }
 
+// The enemy's shot goes through its phases in order, each wait on its timer, and a stop during the
+// ready-aim lowers the weapon and leaves it waiting to ready again.
+TEST_F(Combat, AnEnemyShotGoesThroughItsPhasesInOrder) {
+  using Phase = UnitModel::EnemyPhase;
+  UnitView* enemy = m->enemyUnits[0];
+  UnitModel* model = enemy->model().get();
+  m->heroTurn = false;
+  enemy->selectUnit();
+  enemy->beginShooting();
+  EXPECT_EQ(model->enemyPhase, Phase::WaitingToReady);
+  EXPECT_TRUE(model->enemyTimer->running());
+  ASSERT_TRUE(h.runUntil([model] { return model->enemyPhase != Phase::WaitingToReady; }, 60));
+  EXPECT_EQ(model->enemyPhase, Phase::ReadyingAim);
+  EXPECT_EQ(model->armature->currentAnimation(), "readyAim");
+  EXPECT_FALSE(model->enemyTimer->running());
+  ASSERT_TRUE(h.runUntil([model] { return model->enemyPhase != Phase::ReadyingAim; }, 120));
+  EXPECT_EQ(model->enemyPhase, Phase::WaitingToShoot);
+  EXPECT_TRUE(model->enemyTimer->running());
+  const std::size_t flying = m->projectiles.size();
+  ASSERT_TRUE(h.runUntil([model] { return model->enemyPhase != Phase::WaitingToShoot; }, 60));
+  EXPECT_EQ(model->enemyPhase, Phase::Idle);
+  EXPECT_GT(m->projectiles.size(), flying) << "it fired";
+  EXPECT_FALSE(enemy->selectedUnit);
+
+  enemy->selectUnit();
+  enemy->beginShooting();
+  ASSERT_TRUE(h.runUntil([model] { return model->enemyPhase == Phase::ReadyingAim; }, 60));
+  model->stopShooting();
+  EXPECT_EQ(model->enemyPhase, Phase::WaitingToReady);
+  EXPECT_FALSE(model->enemyTimer->running());
+  EXPECT_EQ(model->animation, "static");
+  const std::size_t before = m->projectiles.size();
+  h.frames(120);
+  EXPECT_EQ(model->enemyPhase, Phase::WaitingToReady) << "nothing fires once stopped";
+  EXPECT_EQ(m->projectiles.size(), before);
+}
+
 TEST_F(Combat, WithNobodyLeftToAimAtTheEnemyPassesWithoutAShot) {
   for (auto* u : m->friendlyUnits) u->model()->kill();
   UnitView* enemy = m->enemyUnits[0];

@@ -580,10 +580,11 @@ TEST_F(Combat, AnEnemyShotGoesThroughItsPhasesInOrder) {
   EXPECT_EQ(model->enemyPhase, Phase::WaitingToReady);
   EXPECT_FALSE(model->enemyTimer->running());
   EXPECT_EQ(model->animation, "static");
-  const std::size_t before = m->projectiles.size();
+  const std::vector<ProjectileView*> before = m->projectiles;
   h.frames(120);
   EXPECT_EQ(model->enemyPhase, Phase::WaitingToReady) << "nothing fires once stopped";
-  EXPECT_EQ(m->projectiles.size(), before);
+  for (auto* p : m->projectiles)
+    EXPECT_NE(std::find(before.begin(), before.end(), p), before.end()) << "no new shot";
 }
 
 TEST_F(Combat, WithNobodyLeftToAimAtTheEnemyPassesWithoutAShot) {

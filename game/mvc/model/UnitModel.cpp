@@ -6,6 +6,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/display/Image.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/skeleton/Armature.h"
@@ -435,6 +436,7 @@ void UnitModel::resumeStopTimers(bool gamePaused) {
 }
 
 void UnitModel::putInPool() {
+  QUORRIN_ASSERT(GameModel::world, "a battle object goes back to its pool while its world lives");
   if (auto* world = GameModel::world.get()) {
     world->setEnabled(world->handleOf(body), false);
     body->SetAwake(false);

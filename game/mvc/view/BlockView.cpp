@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/control/Camera.h"
 #include "game/display/Image.h"
@@ -147,11 +148,13 @@ void BlockView::consume() {
 }
 
 void BlockView::putInPool() {
+  QUORRIN_ASSERT(GameModel::world, "a battle object goes back to its pool while its world lives");
   if (auto* world = GameModel::world.get()) {
     world->setEnabled(world->handleOf(model_->body), false);
     model_->body->SetAwake(false);
   }
   inPool = true;
+  QUORRIN_ASSERT(Pool::instance, "a battle object goes back to the pool that made it, while it lives");
   if (Pool::instance) Pool::instance->putBack(model_->type, this);
 }
 

@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/control/Camera.h"
 #include "game/display/Image.h"
@@ -111,11 +112,13 @@ void ProjectileView::putInPool() {
   unfollow();
   if (frameListener_) removeEventListener(engine::EventType::ENTER_FRAME, frameListener_);
   frameListener_ = 0;
+  QUORRIN_ASSERT(GameModel::world, "a battle object goes back to its pool while its world lives");
   if (auto* world = GameModel::world.get()) {
     world->setEnabled(world->handleOf(model_->body), false);
     model_->body->SetAwake(false);
   }
   inPool = true;
+  QUORRIN_ASSERT(Pool::instance, "a battle object goes back to the pool that made it, while it lives");
   if (Pool::instance) Pool::instance->putBack("Projectile" + std::to_string(model_->level), this);
 }
 

@@ -492,6 +492,7 @@ void UnitView::putInPool() {
   aimShown_ = false;
   model_->aimState = model_->healthBarState = WindowState::IDLE;
   inPool = true;
+  QUORRIN_ASSERT(Pool::instance, "a battle object goes back to the pool that made it, while it lives");
   if (Pool::instance) Pool::instance->putBack(model_->poolKey(), this);
 }
 

@@ -2,6 +2,12 @@
 # whose speed matters more than its checks).
 function(quorrin_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # Invariant asserts (engine/core/Assert.h) run in debug and sanitizer builds.
+  if(QUORRIN_SANITIZE)
+    target_compile_definitions(${target} PRIVATE QUORRIN_ASSERTS=1)
+  else()
+    target_compile_definitions(${target} PRIVATE $<$<CONFIG:Debug>:QUORRIN_ASSERTS=1>)
+  endif()
   if(QUORRIN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/generic/BodyKind.h"
 #include "game/mvc/model/GameModel.h"
@@ -16,6 +17,9 @@
 namespace quorrin {
 
 namespace {
+
+// A blast hits everything it reaches as hard as a fast impact.
+constexpr double BLAST_SQUARED_SPEED = 2000;
 
 // Keeps the last fixture a ray reports; answering 1 never shortens the ray.
 class LastHit : public b2RayCastCallback {
@@ -46,6 +50,7 @@ double Blast::push(int power, double distance) { return power * inv_numRays * (1
 
 void Blast::run(const b2Vec2& centre, int power, double radius) {
   auto* world = GameModel::world.get();
+  QUORRIN_ASSERT(world, "a blast goes off inside the battle's world");
   if (!world) return;
   auto& lists = reachedLists();
   std::size_t depth = lists.depth++;
@@ -76,11 +81,11 @@ void Blast::run(const b2Vec2& centre, int power, double radius) {
     if (handle.is(BODY_BLOCK) && owner) {
       auto* block = static_cast<BlockView*>(owner);
       if (block->exploded()) continue;
-      pushIt = !block->doDamage(2000, 0, false, m, false, sound);
+      pushIt = !block->doDamage({.squaredSpeed = BLAST_SQUARED_SPEED, .impulse = m, .playSound = sound});
     } else if (handle.is(BODY_UNIT) && owner) {
       auto* unit = static_cast<UnitView*>(owner);
       if (unit->friendly()) continue;
-      pushIt = !unit->doDamage(nullptr, 2000, 0, 2 * m, false, false, sound);
+      pushIt = !unit->doDamage({.squaredSpeed = BLAST_SQUARED_SPEED, .impulse = 2 * m, .playSound = sound});
     }
     if (!pushIt) continue;
     hit.body->SetAwake(true);

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/generic/BodyKind.h"
 #include "game/generic/Effects.h"
@@ -59,6 +60,7 @@ engine::Point contactPoint(b2Contact* contact) {
 
 void particleAt(const char* kind, engine::Point at) {
   auto* pool = Pool::instance;
+  QUORRIN_ASSERT(pool, "bodies touch only while their pool lives");
   if (!pool) return;
   if (auto* particle = pool->takeParticle(kind)) particle->init(at.x, at.y);
 }
@@ -90,6 +92,7 @@ void ContactListener::removeContact(PhysicsHandle a, PhysicsHandle b) {
 
 void ContactListener::BeginContact(b2Contact* contact) {
   auto* model = GameModel::instance;
+  QUORRIN_ASSERT(model, "contacts begin only in the battle's step");
   if (!model) return;
   Side a = sideOf(contact->GetFixtureA());
   Side b = sideOf(contact->GetFixtureB());
@@ -112,6 +115,7 @@ void ContactListener::EndContact(b2Contact* contact) {
 }
 
 void ContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
+  QUORRIN_ASSERT(GameModel::instance, "contacts are solved only in the battle's step");
   if (!GameModel::instance) return;
   Side a = sideOf(contact->GetFixtureA());
   Side b = sideOf(contact->GetFixtureB());
@@ -142,13 +146,17 @@ void ContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
   stopFollowing();
   particleAt("blood", contactPoint(contact));
   MSFX::play(Effects::bloodSquirt);
-  target->unit()->doDamage(target->fixture, record->velocitySum.LengthSquared(), projectile->level(), 0,
-                           projectile->inRage, projectile->barrage, true);
+  target->unit()->doDamage({.fixture = target->fixture,
+                            .squaredSpeed = record->velocitySum.LengthSquared(),
+                            .projectileLevel = projectile->level(),
+                            .attackerInRage = projectile->inRage,
+                            .barrage = projectile->barrage});
   projectile->consume();
   projectile->collidedWithUnit = true;
 }
 
 void ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) {
+  QUORRIN_ASSERT(GameModel::instance, "contacts are solved only in the battle's step");
   if (!GameModel::instance) return;
   Side a = sideOf(contact->GetFixtureA());
   Side b = sideOf(contact->GetFixtureB());
@@ -173,8 +181,10 @@ void ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* impu
       particleAt("dust", contactPoint(contact));
       projectile->hitEffect(block->block()->type());
     }
-    bool destroyed =
-        block->block()->doDamage(s, projectile->level(), projectile->heroShot(), 0, projectile->inRage, true);
+    bool destroyed = block->block()->doDamage({.squaredSpeed = s,
+                                               .projectileLevel = projectile->level(),
+                                               .heroShot = projectile->heroShot(),
+                                               .attackerInRage = projectile->inRage});
     if (destroyed && projectile->body()) projectile->body()->SetLinearVelocity(0.5f * entryVelocity);
   } else if (shot && ground) {
     stopFollowing();
@@ -188,28 +198,28 @@ void ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* impu
       particleAt("blood", contactPoint(contact));
       MSFX::play(Effects::bloodSquirt);
       block->block()->demolish();
-      u->doDamage(nullptr, s, 0, force);
+      u->doDamage({.squaredSpeed = s, .impulse = force});
     }
   } else if (a.block() && b.block()) {
     if (s >= MIN_VELOCITY_TRIGGER_SQUARED && force > 100) {
       particleAt("dust", contactPoint(contact));
       a.block()->hitEffect();
       b.block()->hitEffect();
-      a.block()->doDamage(s, 0, false, force);
-      b.block()->doDamage(s, 0, false, force);
+      a.block()->doDamage({.squaredSpeed = s, .impulse = force});
+      b.block()->doDamage({.squaredSpeed = s, .impulse = force});
     }
   } else if (block && ground) {
     if (s >= MIN_VELOCITY_TRIGGER_SQUARED && force > 100) {
       particleAt("dust", contactPoint(contact));
       block->block()->hitEffect();
-      block->block()->doDamage(s, 0, false, force);
+      block->block()->doDamage({.squaredSpeed = s, .impulse = force});
     }
   } else if (unit && ground) {
     UnitView* u = unit->unit();
     if (!u->friendly() && (s >= MIN_VELOCITY_TRIGGER_SQUARED || u->suddenDeath())) {
       particleAt("blood", contactPoint(contact));
       MSFX::play(Effects::bloodSquirt);
-      u->doDamage(nullptr, s, 0, force);
+      u->doDamage({.squaredSpeed = s, .impulse = force});
     }
   }
 }

@@ -125,7 +125,7 @@ TEST(BattleFlow, ForwardDuringAnEnemysPendingShotOrReadyAimStopsItsShot) {
     ASSERT_FALSE(m().heroTurn);
     UnitView* enemy = m().enemyUnits[static_cast<std::size_t>(m().selectedEnemyUnitIdx)];
     if (readyAim) {
-      ASSERT_TRUE(h.runUntil([enemy] { return enemy->model()->enemyInShootingPhase; }, 60));
+      ASSERT_TRUE(h.runUntil([enemy] { return enemy->model()->enemyInShootingPhase(); }, 60));
       h.frames(2);
       ASSERT_EQ(enemy->model()->armature->currentAnimation(), "readyAim");
     } else {
@@ -135,7 +135,7 @@ TEST(BattleFlow, ForwardDuringAnEnemysPendingShotOrReadyAimStopsItsShot) {
     m().forwardBtnClicked();
     EXPECT_TRUE(m().heroTurn);
     EXPECT_FALSE(enemy->model()->enemyTimer->running()) << readyAim;
-    EXPECT_FALSE(enemy->model()->enemyInShootingPhase) << readyAim;
+    EXPECT_FALSE(enemy->model()->enemyInShootingPhase()) << readyAim;
     h.frames(240);
     EXPECT_TRUE(m().projectiles.empty()) << "the enemy shot into the player's turn, ready-aim " << readyAim;
     const std::string pose = enemy->model()->armature->currentAnimation();

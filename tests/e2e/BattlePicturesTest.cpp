@@ -166,7 +166,8 @@ TEST(BattlePictures, AimShotKegBlastAndHealthBar) {
     if (e->alive()) enemy = e;
   ASSERT_NE(enemy, nullptr);
   h.frames(60);
-  enemy->doDamage(nullptr, 900, 1, 0);  // 15 of 100: the bar stays up with its red part
+  // 15 of 100: the bar stays up with its red part
+  enemy->doDamage({.squaredSpeed = 900, .projectileLevel = 1});
   h.frames(18);
   h.writePicture(folder, "combat-health-bar-and-damage");
 }

@@ -86,12 +86,15 @@ protected:
     b->init(width, height);
     place(b->body(), at);
     b->setPosition(at.x * 30, at.y * 30);
+    // In play as a fort's block is, so that the frame loop can hand it back when it breaks.
+    m->blocks.push_back(b);
     return b;
   }
   ProjectileView* projectile(int level, b2Vec2 at, bool explosive) {
     auto* p = Pool::instance->takeProjectile("Projectile" + std::to_string(level));
-    p->init(0, {0, 0}, true, false, false, false, explosive);
+    p->init({.friendly = true, .explosive = explosive});
     place(p->body(), at);
+    m->projectiles.push_back(p);
     return p;
   }
   static const b2Fixture* fixture(UnitView* u, const char* name) {
@@ -138,7 +141,11 @@ TEST_F(Combat, UnitDamageWorkedHits) {
     GameData::heroAbilities[0].level = r.rageLevel;
     UnitView* u = unit(r.key);
     u->model()->showDamage = false;
-    bool dead = u->doDamage(r.part ? fixture(u, r.part) : nullptr, r.speedSquared, r.level, r.impulse, r.rage);
+    bool dead = u->doDamage({.fixture = r.part ? fixture(u, r.part) : nullptr,
+                             .squaredSpeed = r.speedSquared,
+                             .projectileLevel = r.level,
+                             .impulse = r.impulse,
+                             .attackerInRage = r.rage});
     EXPECT_EQ(u->model()->health, r.health) << r.key << " " << r.speedSquared;
     if (r.shown) {
       EXPECT_EQ(u->model()->damageReceived, r.shown) << r.key << " " << r.speedSquared;
@@ -147,7 +154,7 @@ TEST_F(Combat, UnitDamageWorkedHits) {
     EXPECT_EQ(u->model()->killUnit, r.health == 0) << r.key;
     // A unit whose death waits for its next frame takes no further hits.
     if (dead) {
-      EXPECT_TRUE(u->doDamage(nullptr, 2000, 0, 500));
+      EXPECT_TRUE(u->doDamage({.squaredSpeed = 2000, .impulse = 500}));
     }
     m->poolUnit(u);
   }
@@ -181,14 +188,14 @@ TEST_F(Combat, BlockDamageWorkedHits) {
   };
   for (const Row& r : rows) {
     BlockView* b = block(r.type, SKY, r.width, r.height);
-    bool destroyed = b->doDamage(r.speedSquared, r.level, false, r.impulse);
+    bool destroyed = b->doDamage({.squaredSpeed = r.speedSquared, .projectileLevel = r.level, .impulse = r.impulse});
     EXPECT_EQ(b->model()->health, r.health) << r.type << " " << r.speedSquared;
     EXPECT_EQ(b->model()->damaged, r.damagedPicture) << r.type;
     EXPECT_EQ(destroyed, r.destroyed) << r.type;
     EXPECT_EQ(b->pool, r.destroyed) << r.type;
     // Once out of play a block answers true and takes nothing.
     if (destroyed) {
-      EXPECT_TRUE(b->doDamage(1500, 5));
+      EXPECT_TRUE(b->doDamage({.squaredSpeed = 1500, .projectileLevel = 5}));
     }
     b->putInPool();
   }
@@ -212,7 +219,7 @@ TEST(BlockStrength, AFortBlockTakesTheSameBaseDamageOnEveryScreen) {
       auto* b = Pool::instance->takeBlock(r.type);
       ASSERT_NE(b, nullptr) << r.type;
       b->init(Numbers::toInt32(r.width * Quorrin::HDScaleFactor.x), Numbers::toInt32(r.height * Quorrin::HDScaleFactor.x));
-      b->doDamage(1500, 0);
+      b->doDamage({.squaredSpeed = 1500});
       EXPECT_EQ(b->model()->damage, r.base) << r.type << " at " << w << "x" << h;
       b->putInPool();
     }
@@ -281,7 +288,6 @@ TEST_F(Combat, AShotThatBreaksABlockFliesOnAtHalfItsEntrySpeed) {
 TEST_F(Combat, BordersConsumeWhatCrossesThemAndTheLoopPoolsItAfterTheStep) {
   b2Vec2 at = m->border->GetPosition();
   BlockView* b = block("WOOD", at);
-  m->blocks.push_back(b);
   h.frames(1);
   EXPECT_TRUE(b->inPool);
   h.frames(1);
@@ -299,7 +305,7 @@ TEST_F(Combat, AKillPaysOnceAndAPooledPendingKillPaysNothing) {
   m->poolUnit(enemy);
 
   UnitView* doomed = unit("EnemyUnit3");
-  ASSERT_TRUE(doomed->doDamage(nullptr, 3000, 5, 0));
+  ASSERT_TRUE(doomed->doDamage({.squaredSpeed = 3000, .projectileLevel = 5}));
   m->poolUnit(doomed);
   doomed->init();
   place(doomed->body(), SKY);
@@ -420,7 +426,7 @@ TEST_F(Combat, AFriendlyHitFlinchesAndAnEnemyKilledInItsWaitNeverAims) {
   for (Row r : {Row{true, 0xFF8888, 0xFFFFFF}, Row{false, 0xC38888, 0xAAAAAA}}) {
     hero->setActive(r.active);
     const std::int32_t health = hero->model()->health;
-    EXPECT_FALSE(hero->doDamage(fixture(hero, "Torso"), 900, 1, 0));
+    EXPECT_FALSE(hero->doDamage({.fixture = fixture(hero, "Torso"), .squaredSpeed = 900, .projectileLevel = 1}));
     EXPECT_EQ(hero->model()->animation, "hit");
     EXPECT_LT(hero->model()->health, health);
     EXPECT_EQ(tint(), r.hit) << std::hex << tint();
@@ -433,10 +439,10 @@ TEST_F(Combat, AFriendlyHitFlinchesAndAnEnemyKilledInItsWaitNeverAims) {
 
   UnitView* enemy = m->enemyUnits[0];
   enemy->beginShooting();
-  ASSERT_TRUE(enemy->doDamage(nullptr, 3000, 5, 0));
+  ASSERT_TRUE(enemy->doDamage({.squaredSpeed = 3000, .projectileLevel = 5}));
   h.frames(120);
   EXPECT_FALSE(enemy->alive());
-  EXPECT_NE(enemy->model()->enemyTargetingPhase, 2);
+  EXPECT_NE(enemy->model()->enemyPhase, UnitModel::EnemyPhase::WaitingToShoot);
   for (auto* p : m->projectiles) {
     EXPECT_TRUE(p->model()->friendly);
   }
@@ -450,7 +456,7 @@ TEST_F(Combat, AHealthBarHidesOneAndAHalfSecondsAfterAHitAndOneSecondAfterATouch
   for (Row r : {Row{true, 85, 95, 105}, Row{false, 55, 65, 75}}) {
     UnitView* enemy = unit("EnemyUnit1");
     if (r.hit) {
-      ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
+      ASSERT_FALSE(enemy->doDamage({.squaredSpeed = 1500, .projectileLevel = 1}));
     } else {
       enemy->model()->showHealthBar();
     }
@@ -475,11 +481,11 @@ TEST_F(Combat, AHitDuringTheHealthBarsFadeReopensItOnlyAfterTheFade) {
     return n;
   };
   UnitView* enemy = unit("EnemyUnit1");
-  ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
+  ASSERT_FALSE(enemy->doDamage({.squaredSpeed = 1500, .projectileLevel = 1}));
   h.frames(95);  // 0.5 s of the red part, 1 s of waiting: the fade-out is under way
   ASSERT_NE(enemy->healthBarView(), nullptr);
   ASSERT_LT(enemy->healthBarView()->alpha(), 1.0);
-  ASSERT_FALSE(enemy->doDamage(nullptr, 1500, 1, 0));
+  ASSERT_FALSE(enemy->doDamage({.squaredSpeed = 1500, .projectileLevel = 1}));
   h.frames(1);
   EXPECT_EQ(bars(enemy), 1) << "no second bar over the fading one";
   EXPECT_EQ(enemy->model()->healthBarState, WindowState::OPEN);
@@ -495,14 +501,100 @@ TEST_F(Combat, AHitDuringTheHealthBarsFadeReopensItOnlyAfterTheFade) {
   EXPECT_EQ(bars(enemy), 0);
 }
 
+// A pooled unit keeps its enemy timer, aim overlay and health bar for the battle: each spawn and each
+// open re-arms them, and a re-armed one behaves as a new one.
+TEST_F(Combat, APooledUnitReArmsItsTimerAimAndHealthBar) {
+  UnitView* enemy = unit("EnemyUnit1");
+  engine::Timer* timer = enemy->model()->enemyTimer.get();
+  ASSERT_NE(timer, nullptr);
+  ASSERT_FALSE(enemy->doDamage({.squaredSpeed = 1500, .projectileLevel = 1}));
+  HealthBarView* bar = enemy->healthBarView();
+  ASSERT_NE(bar, nullptr);
+  enemy->beginShooting();
+  ASSERT_TRUE(timer->running());
+  m->poolUnit(enemy);
+  EXPECT_FALSE(timer->running());
+
+  ASSERT_EQ(unit("EnemyUnit1"), enemy) << "the pool hands the last unit back first";
+  EXPECT_EQ(enemy->model()->enemyTimer.get(), timer);
+  EXPECT_FALSE(timer->running());
+  EXPECT_EQ(timer->currentCount(), 0);
+  ASSERT_FALSE(enemy->doDamage({.squaredSpeed = 1500, .projectileLevel = 1}));
+  ASSERT_EQ(enemy->healthBarView(), bar);
+  EXPECT_EQ(bar->alpha(), 0.0) << "it fades in again";
+  h.frames(95);
+  EXPECT_EQ(enemy->healthBarView(), bar) << "it hides on its own wait, as a new bar does";
+  ASSERT_LT(bar->alpha(), 1.0);
+  h.frames(15);
+  EXPECT_EQ(enemy->healthBarView(), nullptr);
+  enemy->beginShooting();
+  EXPECT_TRUE(timer->running()) << "the re-armed timer paces the shot";
+  m->poolUnit(enemy);
+
+  UnitView* hero = m->friendlyUnits.front();
+  hero->model()->showAim();
+  AimView* aim = hero->aimView();
+  ASSERT_NE(aim, nullptr);
+  const double pivotX = aim->pivotX(), pivotY = aim->pivotY();
+  hero->model()->hideAim();
+  EXPECT_EQ(hero->aimView(), nullptr);
+  hero->model()->showAim();
+  ASSERT_EQ(hero->aimView(), aim) << "the fading overlay is taken back, not a second one built";
+  EXPECT_EQ(aim->pivotX(), pivotX) << "placed by its range alone, as at its first open";
+  EXPECT_EQ(aim->pivotY(), pivotY);
+  EXPECT_EQ(aim->parent(), hero);
+  h.frames(15);
+  EXPECT_EQ(aim->alpha(), 1.0);
+  EXPECT_EQ(aim->parent(), hero) << "the earlier fade-out no longer removes it";
+  hero->model()->hideAim();
+}
+
+// The enemy's shot goes through its phases in order, each wait on its timer, and a stop during the
+// ready-aim lowers the weapon and leaves it waiting to ready again.
+TEST_F(Combat, AnEnemyShotGoesThroughItsPhasesInOrder) {
+  using Phase = UnitModel::EnemyPhase;
+  UnitView* enemy = m->enemyUnits[0];
+  UnitModel* model = enemy->model().get();
+  m->heroTurn = false;
+  enemy->selectUnit();
+  enemy->beginShooting();
+  EXPECT_EQ(model->enemyPhase, Phase::WaitingToReady);
+  EXPECT_TRUE(model->enemyTimer->running());
+  ASSERT_TRUE(h.runUntil([model] { return model->enemyPhase != Phase::WaitingToReady; }, 60));
+  EXPECT_EQ(model->enemyPhase, Phase::ReadyingAim);
+  EXPECT_EQ(model->armature->currentAnimation(), "readyAim");
+  EXPECT_FALSE(model->enemyTimer->running());
+  ASSERT_TRUE(h.runUntil([model] { return model->enemyPhase != Phase::ReadyingAim; }, 120));
+  EXPECT_EQ(model->enemyPhase, Phase::WaitingToShoot);
+  EXPECT_TRUE(model->enemyTimer->running());
+  const std::size_t flying = m->projectiles.size();
+  ASSERT_TRUE(h.runUntil([model] { return model->enemyPhase != Phase::WaitingToShoot; }, 60));
+  EXPECT_EQ(model->enemyPhase, Phase::Idle);
+  EXPECT_GT(m->projectiles.size(), flying) << "it fired";
+  EXPECT_FALSE(enemy->selectedUnit);
+
+  enemy->selectUnit();
+  enemy->beginShooting();
+  ASSERT_TRUE(h.runUntil([model] { return model->enemyPhase == Phase::ReadyingAim; }, 60));
+  model->stopShooting();
+  EXPECT_EQ(model->enemyPhase, Phase::WaitingToReady);
+  EXPECT_FALSE(model->enemyTimer->running());
+  EXPECT_EQ(model->animation, "static");
+  const std::vector<ProjectileView*> before = m->projectiles;
+  h.frames(120);
+  EXPECT_EQ(model->enemyPhase, Phase::WaitingToReady) << "nothing fires once stopped";
+  for (auto* p : m->projectiles)
+    EXPECT_NE(std::find(before.begin(), before.end(), p), before.end()) << "no new shot";
+}
+
 TEST_F(Combat, WithNobodyLeftToAimAtTheEnemyPassesWithoutAShot) {
   for (auto* u : m->friendlyUnits) u->model()->kill();
   UnitView* enemy = m->enemyUnits[0];
   m->heroTurn = false;
   enemy->selectUnit();
   enemy->beginShooting();
-  ASSERT_TRUE(h.runUntil([enemy] { return enemy->model()->enemyInShootingPhase; }, 60));
-  ASSERT_TRUE(h.runUntil([enemy] { return !enemy->model()->enemyInShootingPhase; }, 120));
+  ASSERT_TRUE(h.runUntil([enemy] { return enemy->model()->enemyInShootingPhase(); }, 60));
+  ASSERT_TRUE(h.runUntil([enemy] { return !enemy->model()->enemyInShootingPhase(); }, 120));
   EXPECT_FALSE(enemy->selectedUnit);
   EXPECT_TRUE(m->sleepingCheck);  // the turn moves on once the world settles
   EXPECT_TRUE(h.runUntil([this] { return !m->sleepingCheck; }, 600));
@@ -511,16 +603,16 @@ TEST_F(Combat, WithNobodyLeftToAimAtTheEnemyPassesWithoutAShot) {
 
 TEST_F(Combat, ABlockCracksOnceThenBreaksAndTheKillIsSavedWithTheRecord) {
   BlockView* stone = block("STONE");
-  EXPECT_FALSE(stone->doDamage(300, 5));
+  EXPECT_FALSE(stone->doDamage({.squaredSpeed = 300, .projectileLevel = 5}));
   EXPECT_TRUE(stone->model()->damaged);
   EXPECT_EQ(stone->model()->health, 5);
-  EXPECT_TRUE(stone->doDamage(300, 5));
+  EXPECT_TRUE(stone->doDamage({.squaredSpeed = 300, .projectileLevel = 5}));
   EXPECT_TRUE(stone->pool && stone->inPool);
   stone->putInPool();
 
   const std::int32_t coins = GameData::coins;
   UnitView* commander = unit("Skarveth");
-  ASSERT_TRUE(commander->doDamage(nullptr, 3000, 5, 0));
+  ASSERT_TRUE(commander->doDamage({.squaredSpeed = 3000, .projectileLevel = 5}));
   h.frames(1);  // the death comes on the unit's own next frame
   EXPECT_FALSE(commander->alive());
   EXPECT_EQ(GameData::coins, coins + 30);
@@ -674,11 +766,11 @@ TEST_F(Combat, AnEnemyLeftOfTheScreensMiddleIsInSuddenDeathAndDiesOfAnyWholeHit)
   EXPECT_TRUE(left->suddenDeath()) << "the mark stays";
 
   // A rock at the squared speed 50 does 0.83: dropped; at 60 it does 1: death.
-  EXPECT_FALSE(left->doDamage(fixture(left, "Torso"), 50, 1, 0));
+  EXPECT_FALSE(left->doDamage({.fixture = fixture(left, "Torso"), .squaredSpeed = 50, .projectileLevel = 1}));
   EXPECT_EQ(left->model()->health, 100);
-  EXPECT_TRUE(left->doDamage(fixture(left, "Torso"), 60, 1, 0));
+  EXPECT_TRUE(left->doDamage({.fixture = fixture(left, "Torso"), .squaredSpeed = 60, .projectileLevel = 1}));
   EXPECT_EQ(left->model()->health, 0);
-  EXPECT_FALSE(right->doDamage(fixture(right, "Torso"), 60, 1, 0));
+  EXPECT_FALSE(right->doDamage({.fixture = fixture(right, "Torso"), .squaredSpeed = 60, .projectileLevel = 1}));
   EXPECT_EQ(right->model()->health, 99);
   m->enemyUnits.resize(m->enemyUnits.size() - 2);
   m->poolUnit(left);
@@ -859,7 +951,6 @@ TEST_F(Combat, AShotReachingTheAreaBorderIsConsumedAndAnExplosiveOneExplodesTher
   for (bool explosive : {false, true}) {
     const b2Vec2 at = m->border->GetPosition();
     ProjectileView* shot = projectile(3, at, explosive);
-    m->projectiles.push_back(shot);
     const int shaking = BattleHarness::view()->camera->shakeFramesLeft();
     h.frames(1);
     EXPECT_TRUE(shot->inPool) << explosive;

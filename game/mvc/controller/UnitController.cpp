@@ -6,6 +6,7 @@
 #include "engine/input/TouchEvent.h"
 #include "game/Quorrin.h"
 #include "game/generic/Effects.h"
+#include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/mvc/model/GameModel.h"
 #include "game/mvc/model/UnitModel.h"
 #include "game/mvc/view/AimView.h"
@@ -112,6 +113,37 @@ void UnitController::cancelTouch() {
   model_->hideAim();
 }
 
+void UnitController::beginShooting() {
+  // An enemy already readying its aim goes on with it.
+  model_->startEnemyTimer(model_->enemyInShootingPhase() ? UnitModel::EnemyPhase::ReadyingAim
+                                                         : UnitModel::EnemyPhase::WaitingToReady);
+}
+
+void UnitController::enemyStep(UnitView* view) {
+  using Phase = UnitModel::EnemyPhase;
+  using ModelUpdateProtocol::takeFlag;
+  // A unit killed during its wait neither readies nor fires.
+  if (takeFlag(model_->enemyShooting)) {
+    switch (model_->enemyPhase) {
+      case Phase::WaitingToReady:
+      case Phase::ReadyingAim:
+        if (!view->alive()) break;
+        model_->enemyPhase = Phase::ReadyingAim;
+        enemyReadyAim();
+        break;
+      case Phase::WaitingToShoot:
+        if (!view->alive()) break;
+        enemyShoot();
+        view->deselectUnit();
+        model_->enemyPhase = Phase::Idle;
+        break;
+      case Phase::Idle:
+        break;
+    }
+  }
+  if (takeFlag(model_->enemyAim) && view->alive() && model_->enemyInShootingPhase()) enemyAim(view);
+}
+
 void UnitController::enemyReadyAim() {
   model_->animate("readyAim");
   clearDrag();
@@ -123,7 +155,7 @@ void UnitController::enemyAim(UnitView* view) {
   // With nobody left to aim at, the enemy lets its turn pass without a shot: it lowers its weapon
   // and the turn moves on once the world settles, as after a shot.
   if (!target) {
-    model_->enemyInShootingPhase = false;
+    model_->leaveShootingPhase();
     model_->animate("static");
     view->deselectUnit();
     if (game) game->projectileFired(false);
@@ -158,10 +190,7 @@ void UnitController::createBody(UnitView* view, double density, double bounce, d
 void UnitController::applyRage(bool enable) { model_->applyRage(enable); }
 void UnitController::applyExplosiveShot(bool enable) { model_->applyExplosiveShot(enable); }
 
-bool UnitController::doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
-                              bool attackerInRage, bool barrage, bool playSound) {
-  return model_->doDamage(fixtureHit, velocity, projectileLevel, impulseForce, attackerInRage, barrage, playSound);
-}
+bool UnitController::doDamage(const Hit& hit) { return model_->doDamage(hit); }
 
 void UnitController::kill() { model_->kill(); }
 void UnitController::putInPool() { model_->putInPool(); }

@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/geom/Geom.h"
 #include "game/generic/AimDrag.h"
+#include "game/generic/Hit.h"
 #include "game/generic/Trajectory.h"
 #include "game/interfaces/IController.h"
 
@@ -27,6 +28,10 @@ public:
 
   void unitTouch(UnitView* view, engine::Event& event);
   void cancelTouch();
+  // An enemy's shot sequence: begun at its turn, then advanced by enemyStep on each update of the
+  // model, phase by phase (UnitModel::EnemyPhase): ready-aim, aim, shot.
+  void beginShooting();
+  void enemyStep(UnitView* view);
   void enemyReadyAim();
   void enemyAim(UnitView* view);
   void enemyShoot();
@@ -35,8 +40,7 @@ public:
   void createBody(UnitView* view, double density, double bounce, double friction);
   void applyRage(bool enable);
   void applyExplosiveShot(bool enable);
-  bool doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
-                bool attackerInRage, bool barrage, bool playSound);
+  bool doDamage(const Hit& hit);
   void kill();
   void putInPool();
   void dispose() override {}

@@ -6,6 +6,8 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
+#include "engine/display/DisplayObjectContainer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
 #include "game/control/Camera.h"
@@ -223,6 +225,7 @@ void GameModel::createFriendlyUnits() {
   std::int32_t x = armyStartX;
   auto place = [&](const std::string& key, bool tilt) {
     auto* unit = Pool::instance->takeUnit(key);
+    QUORRIN_ASSERT(unit, "the army's pool keys name units");
     if (!unit) return;
     unit->init(tilt ? getGroundAngle(x) : 0);
     double y = (getGroundHeight(x) - unit->height() * 0.5 - 2 + unit->pivotY()) / worldScale;
@@ -358,10 +361,11 @@ UnitView* GameModel::getTargetUnit() {
 
 void GameModel::poolBlock(BlockView* block) {
   auto it = std::find(blocks.begin(), blocks.end(), block);
+  QUORRIN_ASSERT(it != blocks.end(), "a block in play is in the battle's list");
   if (it == blocks.end()) return;
+  blocks.erase(it);
   block->removeFromParent();
   block->putInPool();
-  blocks.erase(std::find(blocks.begin(), blocks.end(), block));
 }
 
 void GameModel::poolUnit(UnitView* unit) {
@@ -371,10 +375,28 @@ void GameModel::poolUnit(UnitView* unit) {
 
 void GameModel::poolProjectile(ProjectileView* projectile) {
   auto it = std::find(projectiles.begin(), projectiles.end(), projectile);
+  QUORRIN_ASSERT(it != projectiles.end(), "a projectile in play is in the battle's list");
   if (it == projectiles.end()) return;
+  projectiles.erase(it);
   projectile->removeFromParent();
   projectile->putInPool();
-  projectiles.erase(std::find(projectiles.begin(), projectiles.end(), projectile));
+}
+
+ProjectileView* GameModel::launchProjectile(const std::string& key, const Shot& shot, engine::Point at,
+                                            engine::DisplayObjectContainer* layer) {
+  QUORRIN_ASSERT(Pool::instance && world, "a shot is launched inside a running battle");
+  auto* projectile = Pool::instance->takeProjectile(key);
+  if (!projectile) return nullptr;
+  projectile->init(shot);
+  if (auto* body = projectile->body()) {
+    world->setTransform(world->handleOf(body),
+                        b2Vec2(static_cast<float>(at.x / worldScale), static_cast<float>(at.y / worldScale)),
+                        body->GetAngle());
+  }
+  projectile->setPosition(at.x, at.y);
+  if (layer) layer->addChild(projectile->sharedSelf());
+  projectiles.push_back(projectile);
+  return projectile;
 }
 
 void GameModel::setAreaBorders() {

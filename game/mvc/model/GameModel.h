@@ -14,6 +14,7 @@
 class b2Body;
 
 namespace engine {
+class DisplayObjectContainer;
 class PhysicsWorld;
 }
 
@@ -26,6 +27,7 @@ class Ground;
 class GroundBodies;
 class Pool;
 class ProjectileView;
+struct Shot;
 class UnitView;
 class WorldGenerator;
 
@@ -63,6 +65,10 @@ public:
   void poolBlock(BlockView* block);
   void poolUnit(UnitView* unit);
   void poolProjectile(ProjectileView* projectile);
+  // Takes a projectile of the pool key, launches it, places it at `at` (scene pixels) and puts it in
+  // play on `layer`; null when the key names no projectile.
+  ProjectileView* launchProjectile(const std::string& key, const Shot& shot, engine::Point at,
+                                   engine::DisplayObjectContainer* layer);
   void setAreaBorders();
   void resetAreaBorders();
 

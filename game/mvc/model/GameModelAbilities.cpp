@@ -3,6 +3,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
@@ -28,6 +29,8 @@ constexpr double VOLLEY_SPACING = 100;   // px between the three shots
 // Three shots of the pool key from above and behind the army, fired on one path toward the target
 // (world pixels), 100 px apart, so that they come down in a row, the middle one on it.
 void volley(GameModel& model, const std::string& key, const engine::Point& target) {
+  QUORRIN_ASSERT(model.border && GameModel::world && Pool::instance,
+                 "a barrage is cast inside a running battle");
   if (!model.border || !GameModel::world || !Pool::instance) return;
   const b2Vec2 corner = model.border->GetPosition();
   const engine::Point origin{corner.x + VOLLEY_OFFSET_X / GameModel::worldScale,
@@ -37,22 +40,14 @@ void volley(GameModel& model, const std::string& key, const engine::Point& targe
       origin, {target.x / GameModel::worldScale, target.y / GameModel::worldScale}, VOLLEY_SPEED);
   const double angle = trajectory.getAngle(), speed = trajectory.getVelocity();
   auto* layer = GameView::instance ? GameView::instance->mainLayer.get() : nullptr;
+  const Shot shot{.rotation = angle,
+                  .velocity = {speed * std::cos(angle), speed * std::sin(angle)},
+                  .friendly = true,
+                  .barrage = true};
   for (int i = -1; i <= 1; ++i) {
-    auto* projectile = Pool::instance->takeProjectile(key);
-    if (!projectile) continue;
-    projectile->init(angle, {speed * std::cos(angle), speed * std::sin(angle)}, true, false, false, true);
-    const double x = origin.x * GameModel::worldScale + i * VOLLEY_SPACING;
-    const double y = origin.y * GameModel::worldScale;
-    if (auto* body = projectile->body()) {
-      GameModel::world->setTransform(GameModel::world->handleOf(body),
-                                     b2Vec2(static_cast<float>(x / GameModel::worldScale),
-                                            static_cast<float>(y / GameModel::worldScale)),
-                                     static_cast<float>(angle));
-    }
-    projectile->setPosition(x, y);
-    projectile->setRotation(angle);
-    if (layer) layer->addChild(projectile->sharedSelf());
-    model.projectiles.push_back(projectile);
+    const engine::Point at{origin.x * GameModel::worldScale + i * VOLLEY_SPACING,
+                           origin.y * GameModel::worldScale};
+    model.launchProjectile(key, shot, at, layer);
   }
 }
 }  // namespace

@@ -78,19 +78,18 @@ void ProjectileModel::createBody(ProjectileView* view, double density, double bo
   }
 }
 
-void ProjectileModel::init(ProjectileView* view, double rotation, engine::Point linearVelocity, bool friendly,
-                           bool heroShot) {
-  launchAngle = rotation;
-  launchVelocity = linearVelocity;
-  this->friendly = friendly;
-  this->heroShot = heroShot;
+void ProjectileModel::init(ProjectileView* view, const Shot& shot) {
+  launchAngle = shot.rotation;
+  launchVelocity = shot.velocity;
+  friendly = shot.friendly;
+  heroShot = shot.heroShot;
   view->pool = false;
   view->inPool = false;
   auto& world = *GameModel::world;
   auto handle = world.handleOf(body);
   world.setFilter(handle, CollisionFilter::forKind(friendly ? CollisionFilter::Kind::HeroProjectile
                                                             : CollisionFilter::Kind::EnemyProjectile));
-  world.setTransform(handle, body->GetPosition(), static_cast<float>(rotation));
+  world.setTransform(handle, body->GetPosition(), static_cast<float>(shot.rotation));
   world.setEnabled(handle, true);
   body->SetAwake(true);
   body->SetAngularVelocity(0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/geom/Geom.h"
+#include "game/generic/Shot.h"
 #include "game/interfaces/Model.h"
 
 class b2Body;
@@ -24,7 +25,7 @@ public:
   ~ProjectileModel() override;
 
   void createBody(ProjectileView* view, double density, double bounce, double friction);
-  void init(ProjectileView* view, double rotation, engine::Point linearVelocity, bool friendly, bool heroShot);
+  void init(ProjectileView* view, const Shot& shot);
   void shoot();
   void explode(ProjectileView* view);
   void dispose() override;

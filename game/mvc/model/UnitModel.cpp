@@ -6,6 +6,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/display/Image.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/skeleton/Armature.h"
@@ -32,6 +33,8 @@ const std::array<const char*, 14> UnitModel::bodyParts{"ArmLowerR", "HandR",    
 namespace {
 
 constexpr std::array<double, 10> MUZZLE_DISTANCES{30, 25, 55, 60, 90, 10, 75, 55, 70, 150};
+// The enemy's waits before its ready-aim and between its aim and its shot.
+constexpr double ENEMY_TIMER_DELAY_MS = 250;
 
 struct Nudge {
   const char* part;
@@ -135,7 +138,8 @@ void UnitModel::init(UnitView* unitView, double initRotation) {
   view_ = unitView;
   health = previousHealth = 100;
   alive = true;
-  suddenDeath = enemyInShootingPhase = inRage = explosiveShot = false;
+  suddenDeath = inRage = explosiveShot = false;
+  leaveShootingPhase();
   killUnit = false;
 
   if (BoneFactory::clock && !onClock_) {
@@ -149,18 +153,7 @@ void UnitModel::init(UnitView* unitView, double initRotation) {
   }
   animate("static");
 
-  if (!friendly) {
-    if (enemyTimer) enemyTimer->removeEventListeners();
-    enemyTimer = std::make_unique<engine::Timer>(250);
-    enemyTimer->addEventListener(
-        engine::EventType::TIMER,
-        [this](engine::Event&) {
-          enemyTimer->reset();
-          enemyShooting = true;
-          updateView();
-        },
-        this);
-  }
+  if (!friendly) armEnemyTimer();
   auto& world = *GameModel::world;
   auto handle = world.handleOf(body);
   world.setFilter(handle, friendly ? CollisionFilter::forKind(CollisionFilter::Kind::HeroCharacter)
@@ -169,6 +162,22 @@ void UnitModel::init(UnitView* unitView, double initRotation) {
   world.setTransform(handle, body->GetPosition(), static_cast<float>(initRotation));
   world.setEnabled(handle, true);
   body->SetAwake(true);
+}
+
+// Built at the first spawn and re-armed at every later one: stopped, its count cleared, its handler on.
+void UnitModel::armEnemyTimer() {
+  if (!enemyTimer) enemyTimer = std::make_unique<engine::Timer>(ENEMY_TIMER_DELAY_MS);
+  enemyTimer->reset();
+  if (!enemyTimerListener_) {
+    enemyTimerListener_ = enemyTimer->addEventListener(
+        engine::EventType::TIMER,
+        [this](engine::Event&) {
+          enemyTimer->reset();
+          enemyShooting = true;
+          updateView();
+        },
+        this);
+  }
 }
 
 void UnitModel::animate(const std::string& name) {
@@ -286,16 +295,22 @@ void UnitModel::shoot(engine::Point velocity) {
   updateView();
 }
 
-void UnitModel::enemyShootDelay() {
-  enemyTargetingPhase = 2;
+void UnitModel::startEnemyTimer(EnemyPhase phase) {
+  enemyPhase = phase;
   if (enemyTimer) {
     enemyTimer->reset();
     enemyTimer->start();
   }
 }
 
-bool UnitModel::doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
-                         bool attackerInRage, bool barrage, bool playSound) {
+void UnitModel::enemyShootDelay() { startEnemyTimer(EnemyPhase::WaitingToShoot); }
+
+void UnitModel::leaveShootingPhase() {
+  if (enemyPhase == EnemyPhase::ReadyingAim) enemyPhase = EnemyPhase::WaitingToReady;
+  if (enemyPhase == EnemyPhase::WaitingToShoot) enemyPhase = EnemyPhase::Idle;
+}
+
+bool UnitModel::doDamage(const Hit& hit) {
   // A unit whose lethal hit is still waiting for its next frame is as good as dead: later hits of the
   // same step (the other rays of a blast) neither show numbers nor push it.
   if (!alive || killUnit) return true;
@@ -303,13 +318,13 @@ bool UnitModel::doDamage(const b2Fixture* fixtureHit, double velocity, int proje
   const double armourTerm = (GameData::hero.armor - 1) * 2.0;
   const double intellectTerm = (GameData::hero.intellect - 1) * 2.0;
   std::string part;
-  if (fixtureHit) {
-    auto tag = const_cast<b2Fixture*>(fixtureHit)->GetUserData().pointer;
+  if (hit.fixture) {
+    auto tag = const_cast<b2Fixture*>(hit.fixture)->GetUserData().pointer;
     if (tag) part = reinterpret_cast<const char*>(tag);
   }
 
-  if (projectileLevel > 0) {
-    double base = 25.0 * std::pow(2.0, projectileLevel - 1);
+  if (hit.projectileLevel > 0) {
+    double base = 25.0 * std::pow(2.0, hit.projectileLevel - 1);
     if (hero && friendly) {
       damage = base * 0.25 - armourTerm;
     } else if (hero) {
@@ -317,24 +332,26 @@ bool UnitModel::doDamage(const b2Fixture* fixtureHit, double velocity, int proje
     } else {
       damage = base / std::pow(2.0, level - 1);
     }
-    if (projectileLevel == 4) damage *= 0.33;
+    if (hit.projectileLevel == 4) damage *= 0.33;
     if (part == "Head" && !friendly) {
       damage *= 2;
     } else if (part == "Legs") {
       damage *= 0.5;
     }
-  } else if (impulseForce > 0) {
-    damage = std::min(impulseForce, 1000.0) * 0.5;
+  } else if (hit.impulse > 0) {
+    damage = std::min(hit.impulse, 1000.0) * 0.5;
     if (hero) {
       damage *= 0.33;
     } else {
       damage *= 1.0 / level;
     }
   }
-  damage *= velocity * GameModel::INV_MAX_VELOCITY_SQUARED;
-  if (attackerInRage) damage += GameData::heroAbilities.at(0).level * 2 + intellectTerm;
-  if (barrage && projectileLevel == 2) damage += (GameData::heroAbilities.at(1).level - 1) * 10 + intellectTerm;
-  if (barrage && projectileLevel == 5) damage += (GameData::heroAbilities.at(2).level - 1) * 10 + intellectTerm;
+  damage *= hit.squaredSpeed * GameModel::INV_MAX_VELOCITY_SQUARED;
+  if (hit.attackerInRage) damage += GameData::heroAbilities.at(0).level * 2 + intellectTerm;
+  if (hit.barrage && hit.projectileLevel == 2)
+    damage += (GameData::heroAbilities.at(1).level - 1) * 10 + intellectTerm;
+  if (hit.barrage && hit.projectileLevel == 5)
+    damage += (GameData::heroAbilities.at(2).level - 1) * 10 + intellectTerm;
   double d = GameData::levelDifficulties.at(static_cast<std::size_t>(GameData::selectedLevelIdx));
   if (friendly) {
     damage *= 1 + (d * FRIENDLY_DMG_DIFFICULTY_MULTIPLIER - FRIENDLY_DMG_DIFFICULTY_MULTIPLIER);
@@ -354,8 +371,8 @@ bool UnitModel::doDamage(const b2Fixture* fixtureHit, double velocity, int proje
     hideHealthBar();
     return true;
   }
-  if (!(!friendly && enemyInShootingPhase)) animate("hit");
-  if (playSound) MSFX::play(friendly ? Effects::heroSoldierHit : Effects::enemySoldierHit);
+  if (!(!friendly && enemyInShootingPhase())) animate("hit");
+  if (hit.playSound) MSFX::play(friendly ? Effects::heroSoldierHit : Effects::enemySoldierHit);
   showHealthBar();
   return false;
 }
@@ -399,9 +416,9 @@ void UnitModel::kill() {
 
 void UnitModel::stopShooting() {
   if (enemyTimer) enemyTimer->reset();
-  if (!enemyInShootingPhase) return;
+  if (!enemyInShootingPhase()) return;
   // An enemy caught in its ready-aim lowers its weapon instead of aiming into the next turn.
-  enemyInShootingPhase = false;
+  leaveShootingPhase();
   enemyAim = false;
   animate("static");
 }
@@ -419,6 +436,7 @@ void UnitModel::resumeStopTimers(bool gamePaused) {
 }
 
 void UnitModel::putInPool() {
+  QUORRIN_ASSERT(GameModel::world, "a battle object goes back to its pool while its world lives");
   if (auto* world = GameModel::world.get()) {
     world->setEnabled(world->handleOf(body), false);
     body->SetAwake(false);
@@ -430,7 +448,8 @@ void UnitModel::putInPool() {
   completeListener_ = 0;
   if (enemyTimer) {
     enemyTimer->reset();
-    enemyTimer->removeEventListeners();
+    if (enemyTimerListener_) enemyTimer->removeEventListener(engine::EventType::TIMER, enemyTimerListener_);
+    enemyTimerListener_ = 0;
   }
   // A kill still pending belongs to the life that ended here.
   killUnit = false;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Timer.h"
 #include "engine/geom/Geom.h"
+#include "game/generic/Hit.h"
 #include "game/interfaces/Model.h"
 #include "game/interfaces/WindowState.h"
 
@@ -28,6 +29,9 @@ class UnitView;
 // state, the aim geometry, the shot, the damage it takes and its death. Built once by the pool.
 class UnitModel : public Model {
 public:
+  // An enemy's shot, in order: the wait before its ready-aim, the ready-aim, the wait after its aim.
+  enum class EnemyPhase { Idle, WaitingToReady, ReadyingAim, WaitingToShoot };
+
   static constexpr double FRIENDLY_DMG_DIFFICULTY_MULTIPLIER = 0.05;
   static constexpr double ENEMY_DMG_DIFFICULTY_MULTIPLIER = 0.025;
   static const std::array<const char*, 14> bodyParts;
@@ -47,12 +51,16 @@ public:
   void hideHealthBar();
   void adjustProjectilePosition(double projectileAngle);
   void shoot(engine::Point velocity);
+  // Starts the enemy timer for the phase that waits on it.
+  void startEnemyTimer(EnemyPhase phase);
   void enemyShootDelay();
-  bool doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
-                bool attackerInRage, bool barrage, bool playSound);
+  bool doDamage(const Hit& hit);
   void kill();
   // The turn passed before the enemy fired: its timer stops and its shooting phase ends.
   void stopShooting();
+  // Out of the shooting phase: an enemy readying its aim waits to ready again, one waiting to shoot
+  // shoots no more.
+  void leaveShootingPhase();
   void resumeStopTimers(bool gamePaused);
   void putInPool();
   void dispose() override;
@@ -88,10 +96,13 @@ public:
   engine::Point projectilePosition;
   engine::Point linearVelocity;
   bool shootProjectile = false;
-  int enemyTargetingPhase = 0;
-  bool enemyShooting = false;
-  bool enemyAim = false;
-  bool enemyInShootingPhase = false;
+  EnemyPhase enemyPhase = EnemyPhase::Idle;
+  // Between the ready-aim and the shot: hits and falls do not change its animation.
+  bool enemyInShootingPhase() const {
+    return enemyPhase == EnemyPhase::ReadyingAim || enemyPhase == EnemyPhase::WaitingToShoot;
+  }
+  bool enemyShooting = false;  // one-shot: the enemy timer fired
+  bool enemyAim = false;       // one-shot: the enemy's ready-aim ended
   std::int32_t damageReceived = 0;
   bool showDamage = false;
   std::int32_t coinsRetrieved = 0;
@@ -103,6 +114,7 @@ public:
 
 private:
   void onAnimationComplete(const std::string& name);
+  void armEnemyTimer();
   void tint(std::uint32_t color);
   void setFilter(std::uint16_t category, std::uint16_t mask);
 
@@ -112,6 +124,7 @@ private:
   engine::ListenerId completeListener_ = 0;
   bool onClock_ = false;
   bool timerWasRunning_ = false;
+  engine::ListenerId enemyTimerListener_ = 0;
 };
 
 }  // namespace quorrin

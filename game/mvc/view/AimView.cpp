@@ -17,14 +17,23 @@ AimView::AimView(std::shared_ptr<UnitController>, std::shared_ptr<UnitModel> mod
 
 AimView::~AimView() { disposeView(); }
 
+void AimView::arm() { armed_ = true; }
+
+engine::Point AimView::rangeSize() const { return {aimRange_->width(), aimRange_->height()}; }
+
 void AimView::onAddedToStage() {
-  if (unitOrb_->parent()) return;
-  unitOrb_->align();
-  unitOrb_->place(aimRange_->width(), aimRange_->height() / 2);
-  addChild(unitOrb_);
-  playerOrb_->align();
+  if (!unitOrb_->parent()) {
+    unitOrb_->align();
+    unitOrb_->place(aimRange_->width(), aimRange_->height() / 2);
+    addChild(unitOrb_);
+    playerOrb_->align();
+    addChild(playerOrb_);
+  } else if (!armed_) {
+    return;
+  }
+  armed_ = false;
   playerOrb_->place(unitOrb_->x(), unitOrb_->y());
-  addChild(playerOrb_);
+  playerOrb_->setColor(0xFFFFFF);
   if (!frameListener_)
     frameListener_ = addEventListener(engine::EventType::ENTER_FRAME, [this](engine::Event&) { onEnterFrame(); }, this);
 }

@@ -21,6 +21,10 @@ public:
   ~AimView() override;
 
   engine::Point getUnitOrbPosition() const;
+  // The range image's size: the overlay's own size, whatever the orbs add.
+  engine::Point rangeSize() const;
+  // The next time the overlay reaches the stage its handle starts over on the orb and follows the drag.
+  void arm();
   void disposeView();
   bool goBack() override { return false; }
   void update(engine::Event&) override {}
@@ -32,6 +36,7 @@ private:
   std::shared_ptr<UnitModel> model_;
   std::shared_ptr<Image> aimRange_, unitOrb_, playerOrb_;
   engine::ListenerId frameListener_ = 0;
+  bool armed_ = false;
 };
 
 }  // namespace quorrin

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/control/Camera.h"
 #include "game/display/Image.h"
@@ -83,23 +84,23 @@ void BlockView::init(int width, int height) {
 
 void BlockView::hitEffect() { MSFX::play(model_->isStone() ? Effects::stoneBlockHit : Effects::woodBlockHit); }
 
-bool BlockView::doDamage(double velocity, int projectileLevel, bool, double impulseForce, bool, bool playSound) {
+bool BlockView::doDamage(const Hit& hit) {
   if (pool || inPool) return true;
   auto& m = *model_;
-  m.playSound = playSound;
+  m.playSound = hit.playSound;
   if (m.type == "GUNPOWDER") {
     m.damage = 200;
   } else {
     double base = m.isStone() ? 15.0 : 25.0;
     m.damage = Numbers::roundToInt32(base * m.inv_volume * m.smallestOriginVolume);
   }
-  if (projectileLevel > 0) {
-    m.damage = Numbers::toInt32(m.damage * std::pow(2.0, projectileLevel));
-    if (projectileLevel == 4) m.damage = Numbers::toInt32(m.damage * 0.33);
-  } else if (impulseForce > 0) {
-    m.damage = Numbers::toInt32(m.damage * (impulseForce * GameModel::INV_MAX_IMPULSE));
+  if (hit.projectileLevel > 0) {
+    m.damage = Numbers::toInt32(m.damage * std::pow(2.0, hit.projectileLevel));
+    if (hit.projectileLevel == 4) m.damage = Numbers::toInt32(m.damage * 0.33);
+  } else if (hit.impulse > 0) {
+    m.damage = Numbers::toInt32(m.damage * (hit.impulse * GameModel::INV_MAX_IMPULSE));
   }
-  m.damage = Numbers::toInt32(m.damage * (velocity * GameModel::INV_MAX_VELOCITY_SQUARED));
+  m.damage = Numbers::toInt32(m.damage * (hit.squaredSpeed * GameModel::INV_MAX_VELOCITY_SQUARED));
   // Whole numbers wrap at 32 bits rather than overflow.
   m.health = Numbers::toInt32(static_cast<double>(m.health) - m.damage);
   if (m.health > 0 && m.health <= 50 && !m.damaged) {
@@ -147,11 +148,13 @@ void BlockView::consume() {
 }
 
 void BlockView::putInPool() {
+  QUORRIN_ASSERT(GameModel::world, "a battle object goes back to its pool while its world lives");
   if (auto* world = GameModel::world.get()) {
     world->setEnabled(world->handleOf(model_->body), false);
     model_->body->SetAwake(false);
   }
   inPool = true;
+  QUORRIN_ASSERT(Pool::instance, "a battle object goes back to the pool that made it, while it lives");
   if (Pool::instance) Pool::instance->putBack(model_->type, this);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "game/display/Sprite.h"
+#include "game/generic/Hit.h"
 #include "game/interfaces/IView.h"
 
 class b2Body;
@@ -22,8 +23,7 @@ public:
   // Whole pixels; 0 keeps the picture's own size on that axis.
   void init(int width, int height);
   void hitEffect();
-  bool doDamage(double velocity, int projectileLevel, bool heroShot = false, double impulseForce = 0,
-                bool attackerInRage = false, bool playSound = true);
+  bool doDamage(const Hit& hit);
   void demolish();
   void consume();
   void putInPool();

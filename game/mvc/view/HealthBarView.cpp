@@ -26,8 +26,25 @@ HealthBarView::~HealthBarView() {
   if (auto* j = juggler()) j->removeTweens(red_.get());
 }
 
+void HealthBarView::arm() {
+  stop();
+  if (auto* j = juggler(); j && red_) j->removeTweens(red_.get());
+  armed_ = true;
+}
+
+engine::Point HealthBarView::backgroundSize() const { return {background_->width(), background_->height()}; }
+
 void HealthBarView::onAddedToStage() {
-  if (built_) return;
+  if (!built_) build();
+  if (!armed_) return;
+  armed_ = false;
+  tweenBar(model_->previousHealth - model_->health);
+  model_->previousHealth = model_->health;
+  frameListener_ =
+      addEventListener(engine::EventType::ENTER_FRAME, [this](engine::Event&) { onEnterFrame(); }, this);
+}
+
+void HealthBarView::build() {
   built_ = true;
   const double x = 4.5 * Quorrin::scaleFactor.x;
   const double y = background_->height() / 2;
@@ -42,9 +59,6 @@ void HealthBarView::onAddedToStage() {
   red_->place(x, y);
   red_->setVisible(false);
   addChild(red_);
-  tweenBar(model_->previousHealth - model_->health);
-  model_->previousHealth = model_->health;
-  frameListener_ = addEventListener(engine::EventType::ENTER_FRAME, [this](engine::Event&) { onEnterFrame(); }, this);
 }
 
 void HealthBarView::tweenBar(double damage) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Timer.h"
+#include "engine/geom/Geom.h"
 #include "game/display/Sprite.h"
 #include "game/interfaces/IView.h"
 
@@ -20,11 +21,15 @@ public:
   HealthBarView(std::shared_ptr<UnitController> controller, std::shared_ptr<UnitModel> model);
   ~HealthBarView() override;
 
+  // The next time the bar reaches the stage it draws the damage not yet shown and starts its wait.
+  void arm();
+  engine::Point backgroundSize() const;
   bool goBack() override { return false; }
   void update(engine::Event&) override {}
 
 private:
   void onAddedToStage();
+  void build();
   void onEnterFrame();
   void tweenBar(double damage);
   void onShowTimer();
@@ -36,6 +41,7 @@ private:
   std::unique_ptr<engine::Timer> showTimer_;
   engine::ListenerId frameListener_ = 0;
   bool built_ = false;
+  bool armed_ = true;
 };
 
 }  // namespace quorrin

@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/control/Camera.h"
 #include "game/display/Image.h"
@@ -51,17 +52,16 @@ int ProjectileView::level() const { return model_->level; }
 bool ProjectileView::heroShot() const { return model_->heroShot; }
 b2Body* ProjectileView::body() const { return model_->body; }
 
-void ProjectileView::init(double rotation, engine::Point linearVelocity, bool friendly, bool heroShot, bool unitInRage,
-                          bool barrage, bool explosiveShot) {
+void ProjectileView::init(const Shot& shot) {
   collidedWithUnit = false;
   contact_ = false;
-  inRage = unitInRage;
-  this->barrage = barrage;
-  explosive_ = explosiveShot;
+  inRage = shot.inRage;
+  barrage = shot.barrage;
+  explosive_ = shot.explosive;
   consumed_ = false;
-  model_->asset->setColor(explosiveShot ? 0xFF8800 : 0xFFFFFF);
-  model_->init(this, rotation, linearVelocity, friendly, heroShot);
-  setRotation(rotation);
+  model_->asset->setColor(shot.explosive ? 0xFF8800 : 0xFFFFFF);
+  model_->init(this, shot);
+  setRotation(shot.rotation);
   if (!frameListener_)
     frameListener_ = addEventListener(engine::EventType::ENTER_FRAME, [this](engine::Event&) { onEnterFrame(); }, this);
 }
@@ -112,11 +112,13 @@ void ProjectileView::putInPool() {
   unfollow();
   if (frameListener_) removeEventListener(engine::EventType::ENTER_FRAME, frameListener_);
   frameListener_ = 0;
+  QUORRIN_ASSERT(GameModel::world, "a battle object goes back to its pool while its world lives");
   if (auto* world = GameModel::world.get()) {
     world->setEnabled(world->handleOf(model_->body), false);
     model_->body->SetAwake(false);
   }
   inPool = true;
+  QUORRIN_ASSERT(Pool::instance, "a battle object goes back to the pool that made it, while it lives");
   if (Pool::instance) Pool::instance->putBack("Projectile" + std::to_string(model_->level), this);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/geom/Geom.h"
 #include "game/display/Sprite.h"
+#include "game/generic/Shot.h"
 #include "game/interfaces/IView.h"
 
 class b2Body;
@@ -20,8 +21,7 @@ public:
   explicit ProjectileView(std::shared_ptr<ProjectileModel> model);
   ~ProjectileView() override;
 
-  void init(double rotation, engine::Point linearVelocity, bool friendly, bool heroShot = false,
-            bool unitInRage = false, bool barrage = false, bool explosiveShot = false);
+  void init(const Shot& shot);
   void hitEffect(const std::string& blockType);
   void consume();
   void putInPool();

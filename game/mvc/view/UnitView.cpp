@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Assert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/skeleton/Armature.h"
 #include "engine/skeleton/ArmatureDisplay.h"
@@ -142,13 +143,7 @@ void UnitView::moveTo(std::int32_t posX) {
   model_->animate("run");
 }
 
-void UnitView::beginShooting() {
-  model_->enemyTargetingPhase = 1;
-  if (model_->enemyTimer) {
-    model_->enemyTimer->reset();
-    model_->enemyTimer->start();
-  }
-}
+void UnitView::beginShooting() { controller_->beginShooting(); }
 
 void UnitView::applyRage(bool enable) {
   if (alive()) controller_->applyRage(enable);
@@ -156,11 +151,7 @@ void UnitView::applyRage(bool enable) {
 
 void UnitView::applyExplosiveShot(bool enable) { controller_->applyExplosiveShot(enable); }
 
-bool UnitView::doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce,
-                        bool attackerInRage, bool barrage, bool playSound) {
-  return controller_->doDamage(fixtureHit, velocity, projectileLevel, impulseForce, attackerInRage, barrage,
-                               playSound);
-}
+bool UnitView::doDamage(const Hit& hit) { return controller_->doDamage(hit); }
 
 void UnitView::consume() {
   pool = true;
@@ -184,6 +175,7 @@ void UnitView::updateFrame() {
 
 void UnitView::march() {
   b2Body* b = body();
+  QUORRIN_ASSERT(b, "a unit's body is built with it");
   if (!b) return;
   if (x() < moveToX) {
     b2Vec2 v = b->GetLinearVelocity();
@@ -208,7 +200,7 @@ void UnitView::march() {
 
 void UnitView::detectFall() {
   std::int32_t wholeY = Numbers::toInt32(y());
-  bool shooting = !friendly() && model_->enemyInShootingPhase;
+  bool shooting = !friendly() && model_->enemyInShootingPhase();
   if (wholeY != preAssetY_) {
     if (!falling_) {
       falling_ = true;
@@ -286,29 +278,22 @@ void UnitView::update(engine::Event&) {
     model_->animation.clear();
   }
   if (takeFlag(model_->shootProjectile)) spawnShot();
-  if (takeFlag(model_->enemyShooting)) {
-    // A unit killed during its wait neither readies nor fires.
-    if (model_->enemyTargetingPhase == 1 && alive()) {
-      model_->enemyInShootingPhase = true;
-      controller_->enemyReadyAim();
-    } else if (model_->enemyTargetingPhase == 2 && alive() && model_->enemyInShootingPhase) {
-      controller_->enemyShoot();
-      deselectUnit();
-      model_->enemyInShootingPhase = false;
-    }
-  }
-  if (takeFlag(model_->enemyAim) && alive() && model_->enemyInShootingPhase) controller_->enemyAim(this);
+  controller_->enemyStep(this);
   if (takeFlag(model_->showCoins)) showCoins();
   if (takeFlag(model_->showDamage)) showDamage();
 }
 
 void UnitView::openAim() {
   if (aimShown_) closeAim();
-  aimView_ = std::make_shared<AimView>(controller_, model_);
+  // One overlay per unit, re-armed at every open; a fade-out still running ends here.
+  if (!aimView_) aimView_ = std::make_shared<AimView>(controller_, model_);
+  if (auto* j = juggler()) j->removeTweens(aimView_.get());
+  aimView_->removeFromParent();
+  aimView_->arm();
   aimView_->setScale(Assets::getHDScaleTransform());
-  auto bounds = aimView_->getBounds(aimView_.get());
-  aimView_->setPivotX(bounds.width);
-  aimView_->setPivotY(bounds.height / 2);
+  const engine::Point range = aimView_->rangeSize();
+  aimView_->setPivotX(range.x);
+  aimView_->setPivotY(range.y / 2);
   aimView_->setPosition(model_->centerPoint.x, model_->centerPoint.y);
   aimView_->setAlpha(0);
   addChild(aimView_);
@@ -330,10 +315,13 @@ void UnitView::closeAim() {
 }
 
 void UnitView::openHealthBar() {
-  healthBarView_ = std::make_shared<HealthBarView>(controller_, model_);
+  // One bar per unit, re-armed at every open.
+  if (!healthBarView_) healthBarView_ = std::make_shared<HealthBarView>(controller_, model_);
+  healthBarView_->arm();
   healthBarView_->setScale(Assets::getHDScaleTransform());
-  healthBarView_->setPivotX(healthBarView_->width() / Assets::getHDScaleTransform() / 2);
-  healthBarView_->setPivotY(healthBarView_->height() / Assets::getHDScaleTransform() / 2);
+  const engine::Point background = healthBarView_->backgroundSize();
+  healthBarView_->setPivotX(background.x / 2);
+  healthBarView_->setPivotY(background.y / 2);
   double h = model_->armature->display()->height();
   healthBarView_->setPosition(model_->centerPoint.x, model_->centerPoint.y - 0.7 * h);
   healthBarView_->setAlpha(0);
@@ -368,24 +356,19 @@ void UnitView::spawnShot() {
   auto* game = GameModel::instance;
   auto* pool = Pool::instance;
   auto* parentLayer = dynamic_cast<engine::DisplayObjectContainer*>(parent());
+  QUORRIN_ASSERT(game && pool && parentLayer, "a unit shoots only in play, inside a battle");
   if (!game || !pool || !parentLayer) return;
   const double hx = Quorrin::HDScaleFactor.x, hy = Quorrin::HDScaleFactor.y;
   const std::string key = "Projectile" + std::to_string(model_->level);
   auto launch = [&](engine::Point unitPoint, double rotation, engine::Point velocity, bool heroShot) {
-    auto* projectile = pool->takeProjectile(key);
-    if (!projectile) return engine::Point{};
-    projectile->init(rotation, velocity, friendly(), heroShot, model_->inRage, false, model_->explosiveShot);
-    engine::Point scene = toParent(unitPoint);
-    if (auto* b = projectile->body()) {
-      GameModel::world->setTransform(GameModel::world->handleOf(b),
-                                     b2Vec2(static_cast<float>(scene.x / GameModel::worldScale),
-                                            static_cast<float>(scene.y / GameModel::worldScale)),
-                                     b->GetAngle());
-    }
-    projectile->setPosition(scene.x, scene.y);
-    parentLayer->addChild(projectile->sharedSelf());
-    game->projectiles.push_back(projectile);
-    return scene;
+    const Shot shot{.rotation = rotation,
+                    .velocity = velocity,
+                    .friendly = friendly(),
+                    .heroShot = heroShot,
+                    .inRage = model_->inRage,
+                    .explosive = model_->explosiveShot};
+    const engine::Point scene = toParent(unitPoint);
+    return game->launchProjectile(key, shot, scene, parentLayer) ? scene : engine::Point{};
   };
   auto muzzle = [&](engine::Point at) {
     auto* particle = pool->takeParticle("muzzle");
@@ -509,6 +492,7 @@ void UnitView::putInPool() {
   aimShown_ = false;
   model_->aimState = model_->healthBarState = WindowState::IDLE;
   inPool = true;
+  QUORRIN_ASSERT(Pool::instance, "a battle object goes back to the pool that made it, while it lives");
   if (Pool::instance) Pool::instance->putBack(model_->poolKey(), this);
 }
 

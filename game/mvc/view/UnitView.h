@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/display/Quad.h"
 #include "game/display/Sprite.h"
+#include "game/generic/Hit.h"
 #include "game/interfaces/IView.h"
 
 class b2Body;
@@ -44,8 +45,7 @@ public:
   void beginShooting();
   void applyRage(bool enable);
   void applyExplosiveShot(bool enable);
-  bool doDamage(const b2Fixture* fixtureHit, double velocity, int projectileLevel, double impulseForce = 0,
-                bool attackerInRage = false, bool barrage = false, bool playSound = true);
+  bool doDamage(const Hit& hit);
   void consume();
   void resumeStopTimers(bool gamePaused);
   void putInPool();

@@ -141,7 +141,9 @@ void expectFlat(const char* where, const std::vector<Sample>& rows, std::size_t 
       EXPECT_LE(rows[i].*f.member, high + (passing ? heapPassing : f.slack))
           << where << ": " << f.name << " grew by attempt " << rows[i].attempt;
     }
-    if (passing) EXPECT_LE(least, high + f.slack) << where << ": the heap stayed up after the warm-up";
+    if (passing) {
+      EXPECT_LE(least, high + f.slack) << where << ": the heap stayed up after the warm-up";
+    }
   }
 }
 

@@ -175,11 +175,7 @@ void steadyMenuFrames(benchmark::State& state, Screen screen, Extra extra) {
   engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
   GameData::reset();
   GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
-  engine::EngineConfig config;
-  config.headless = true;
-  config.width = 1280;
-  config.height = 720;
-  config.clock = std::make_shared<engine::ManualClock>();
+  const auto config = engine::EngineConfig::headlessAt(1280, 720);
   {
     engine::Engine engine(config);
     registerMenuState();

@@ -56,11 +56,7 @@ struct Battle {
     GameData::useStorage(std::make_shared<engine::LocalStorage>(home));
     Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
     engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
-    engine::EngineConfig config;
-    config.headless = true;
-    config.width = 1280;
-    config.height = 720;
-    config.clock = std::make_shared<engine::ManualClock>();
+    const auto config = engine::EngineConfig::headlessAt(1280, 720);
     engine = std::make_unique<engine::Engine>(config);
     registerMenuState();
     registerBattleState();

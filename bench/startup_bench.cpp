@@ -133,11 +133,7 @@ static void BM_BattleChain(benchmark::State& state) {
   }
   Assets::baseDir = base;
   engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
-  engine::EngineConfig config;
-  config.headless = true;
-  config.width = 1280;
-  config.height = 720;
-  config.clock = std::make_shared<engine::ManualClock>();
+  const auto config = engine::EngineConfig::headlessAt(1280, 720);
   engine::Engine engine(config);
   Quorrin::setStageSize(1280, 720);
   GameData::selectedLevel = "GrassLand";

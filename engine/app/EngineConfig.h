@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Clock.h"
 
@@ -19,6 +20,18 @@ struct EngineConfig {
   std::shared_ptr<Clock> clock;
   std::string title = "Quorrin";
   std::uint32_t stageColor = 0x000000;
+
+  // No window, a stage of the given size, time from the given clock (a fresh manual one by default):
+  // what tests, benchmarks and fuzzers run the game on.
+  static EngineConfig headlessAt(int width, int height,
+                                 std::shared_ptr<Clock> clock = std::make_shared<ManualClock>()) {
+    EngineConfig config;
+    config.headless = true;
+    config.width = width;
+    config.height = height;
+    config.clock = std::move(clock);
+    return config;
+  }
 };
 
 }  // namespace engine

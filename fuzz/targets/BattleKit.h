@@ -36,11 +36,7 @@ public:
     quorrin::Statics::reset();
     quorrin::Assets::baseDir = std::filesystem::path(QUORRIN_ASSETS_DIR).parent_path();
     engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
-    engine::EngineConfig config;
-    config.headless = true;
-    config.width = 1280;
-    config.height = 720;
-    config.clock = std::make_shared<engine::ManualClock>();
+    const auto config = engine::EngineConfig::headlessAt(1280, 720);
     engine_ = std::make_unique<engine::Engine>(config);
     quorrin::Quorrin::setStageSize(1280, 720);
     quorrin::GameData::selectedLevel = "GrassLand";

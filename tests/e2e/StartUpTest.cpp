@@ -43,11 +43,7 @@ protected:
     GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
     Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
     engine::AudioBackend::setCurrent(std::make_shared<engine::SilentAudio>());
-    engine::EngineConfig config;
-    config.headless = true;
-    config.width = 1280;
-    config.height = 720;
-    config.clock = clock;
+    const auto config = engine::EngineConfig::headlessAt(1280, 720, clock);
     engine = std::make_unique<engine::Engine>(config);
   }
   void TearDown() override {

@@ -70,11 +70,7 @@ protected:
     GameData::useStorage(std::make_shared<engine::LocalStorage>(saveDir));
     Assets::baseDir = fs::path(QUORRIN_ASSETS_DIR).parent_path();
     engine::AudioBackend::setCurrent(audio);
-    engine::EngineConfig config;
-    config.headless = true;
-    config.width = 720;
-    config.height = 480;
-    config.clock = clock;
+    const auto config = engine::EngineConfig::headlessAt(720, 480, clock);
     engine = std::make_unique<engine::Engine>(config);
     Game::buildMainState = [] { return recordingState("menu"); };
     Game::buildGameState = [] { return recordingState("battle"); };

@@ -15,11 +15,7 @@
 namespace desktoptest {
 
 void DesktopTest::SetUp() {
-  engine::EngineConfig config;
-  config.headless = true;
-  config.width = 720;
-  config.height = 480;
-  config.clock = clock;
+  const auto config = engine::EngineConfig::headlessAt(720, 480, clock);
   engine = std::make_unique<engine::Engine>(config);
   runtime().addEventListener(engine::EventType::ACTIVATE,
                              [this](engine::Event&) { lifecycle.push_back("activate"); });

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -146,6 +149,46 @@ INSTANTIATE_TEST_SUITE_P(AllForts, FortSettle, ::testing::ValuesIn(allForts()),
                          [](const ::testing::TestParamInfo<FortCase>& info) {
                            return info.param.area + "Fort" + std::to_string(info.param.number);
                          });
+
+// FNV-1a over raw bytes: positions and angles compared bit for bit.
+struct Hash {
+  std::uint64_t value = 1469598103934665603ull;
+  template <class T>
+  void add(const T& v) {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &v, sizeof(T));
+    for (unsigned char b : bytes) value = (value ^ b) * 1099511628211ull;
+  }
+};
+
+// Where every body of every fort lies after ten seconds, on every build. A change to the fort world
+// or the pieces of the game it stands on that moves a body changes this value in the same commit.
+constexpr std::uint64_t kPinnedSettling = 0x43756d0dd98d954aull;
+
+TEST(FortSettling, EveryFortEndsTheSameToTheBit) {
+  Hash all;
+  std::string forts;  // which forts moved, when the total does
+  for (const FortCase& fort : allForts()) {
+    FortWorld world(FortLayout::load(kFortsDir + fort.name() + ".xml"), materials());
+    for (int frame = 0; frame < kTenSeconds; ++frame) world.stepFrame();
+    Hash one;
+    for (const std::vector<FortBody>* bodies : {&world.blocks(), &world.enemies()}) {
+      for (const FortBody& b : *bodies) {
+        for (Hash* h : {&all, &one}) {
+          h->add(b.body->GetPosition().x);
+          h->add(b.body->GetPosition().y);
+          h->add(b.body->GetAngle());
+          h->add(b.body->IsAwake());
+        }
+      }
+    }
+    char line[80];
+    std::snprintf(line, sizeof line, "\n  %s %016llx", fort.name().c_str(),
+                  static_cast<unsigned long long>(one.value));
+    forts += line;
+  }
+  EXPECT_EQ(all.value, kPinnedSettling) << std::hex << "0x" << all.value << forts;
+}
 
 TEST(FortMaterials, ShipsTheElevenBlockRows) {
   const std::vector<FortMaterial> expected = {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "BattleAssets.h"
 #include "FortLayout.h"
-#include "FortMaterials.h"
 #include "FortWorld.h"
+#include "game/generic/GameData.h"
+#include "game/main/Assets.h"
+#include "game/mvc/model/BlockModel.h"
 
 using namespace forttest;
 using namespace forttest::fortscale;
@@ -20,21 +25,15 @@ namespace {
 
 const std::string kFortsDir = std::string(QUORRIN_SOURCE_DIR) + "/assets/forts/";
 
-// The enemy waves of the two areas, row = fort number - 1; 0 is the commander.
-const std::vector<std::vector<int>> kGrassLandWaves = {
-    {1, 1},       {1, 1, 1},    {1, 1, 1, 1}, {0, 1},          {2, 1, 1},       {2, 1, 1, 1},    {2, 2, 1, 1, 1},
-    {3, 2, 1},    {0, 2, 1},    {3, 2, 2},    {3, 2, 2, 1},    {2, 2, 2, 2, 1}, {3, 3, 1},       {0, 4, 3, 2},
-    {4, 2, 2, 2}, {4, 3, 2},    {4, 3, 3, 1}, {5, 3, 3, 2, 1}, {5, 4, 4, 3, 2}, {0, 5, 4, 2}};
-const std::vector<std::vector<int>> kWoodsWaves = {
-    {2, 1},       {2, 2, 1},       {2, 2, 2, 1}, {0, 2, 1},       {3, 1, 1},       {3, 1, 1, 1},    {3, 2, 1, 1, 1},
-    {3, 2, 1},    {0, 3, 1},       {3, 2, 2},    {4, 2, 2, 1},    {3, 2, 2, 2, 2}, {3, 3, 2},       {0, 4, 3, 3},
-    {4, 3, 3, 2}, {4, 4, 2, 1, 1}, {4, 4, 3},    {5, 4, 3, 2, 1}, {5, 5, 4, 3, 3}, {0, 5, 4, 3}};
-
 struct FortCase {
   std::string area;
   int number = 0;
   std::string name() const { return area + " Fort" + std::to_string(number); }
-  const std::vector<int>& wave() const { return (area == "GrassLand" ? kGrassLandWaves : kWoodsWaves)[number - 1]; }
+  // The battle's wave at this fort; 0 is the commander.
+  const quorrin::EnemyWave& wave() const {
+    return quorrin::GameData::enemyWavesOf(area)->at(static_cast<std::size_t>(number - 1));
+  }
+  FortLayout layout() const { return FortLayout::load(kFortsDir + name() + ".xml"); }
 };
 
 void PrintTo(const FortCase& fort, std::ostream* out) { *out << fort.name(); }
@@ -54,18 +53,13 @@ constexpr double kMaxTurn = 0.01;
 constexpr float kCrushingImpulse = 30.0f;
 constexpr int kTenSeconds = 600;
 
-const FortMaterials& materials() {
-  static const FortMaterials loaded = FortMaterials::load(kFortsDir + "BlocksList.xml");
-  return loaded;
-}
-
 std::string describe(const FortBody& body) {
   return body.type + " placed at (" + std::to_string(body.start.x) + ", " + std::to_string(body.start.y) + ") px";
 }
 
 class FortSettle : public ::testing::TestWithParam<FortCase> {
  protected:
-  FortLayout layout() const { return FortLayout::load(kFortsDir + GetParam().name() + ".xml"); }
+  FortLayout layout() const { return GetParam().layout(); }
 };
 
 TEST_P(FortSettle, LaysOutItsWaveInTheFortZone) {
@@ -90,7 +84,7 @@ TEST_P(FortSettle, LaysOutItsWaveInTheFortZone) {
     EXPECT_GT(wood, stone) << "a Woods fort is built mostly of wood";
   }
 
-  FortWorld world(fort, materials());
+  FortWorld world(fort, GetParam().wave());
   const FortOverlap overlap = world.deepestOverlap();
   EXPECT_LE(overlap.depthPixels, 1.0) << overlap.first << " cuts " << overlap.depthPixels << " px into "
                                       << overlap.second << " at (" << overlap.at.x << ", " << overlap.at.y << ")";
@@ -107,7 +101,7 @@ TEST_P(FortSettle, LaysOutItsWaveInTheFortZone) {
 }
 
 TEST_P(FortSettle, EnemiesStandOnTheFortInReachOfShots) {
-  FortWorld world(layout(), materials());
+  FortWorld world(layout(), GetParam().wave());
   for (const FortBody& enemy : world.enemies()) {
     // Something to stand on right under the feet: not cutting into the body, and no deeper than
     // half a unit's height below it.
@@ -129,7 +123,7 @@ TEST_P(FortSettle, EnemiesStandOnTheFortInReachOfShots) {
 }
 
 TEST_P(FortSettle, StandsStillForTenSecondsWithoutAShot) {
-  FortWorld world(layout(), materials());
+  FortWorld world(layout(), GetParam().wave());
   for (int frame = 0; frame < kTenSeconds; ++frame) world.stepFrame();
 
   for (const FortBody& block : world.blocks()) {
@@ -163,13 +157,13 @@ struct Hash {
 
 // Where every body of every fort lies after ten seconds, on every build. A change to the fort world
 // or the pieces of the game it stands on that moves a body changes this value in the same commit.
-constexpr std::uint64_t kPinnedSettling = 0x43756d0dd98d954aull;
+constexpr std::uint64_t kPinnedSettling = 0xc6eb24743e7c56cdull;
 
 TEST(FortSettling, EveryFortEndsTheSameToTheBit) {
   Hash all;
   std::string forts;  // which forts moved, when the total does
   for (const FortCase& fort : allForts()) {
-    FortWorld world(FortLayout::load(kFortsDir + fort.name() + ".xml"), materials());
+    FortWorld world(fort.layout(), fort.wave());
     for (int frame = 0; frame < kTenSeconds; ++frame) world.stepFrame();
     Hash one;
     for (const std::vector<FortBody>* bodies : {&world.blocks(), &world.enemies()}) {
@@ -190,8 +184,13 @@ TEST(FortSettling, EveryFortEndsTheSameToTheBit) {
   EXPECT_EQ(all.value, kPinnedSettling) << std::hex << "0x" << all.value << forts;
 }
 
+// The block materials as the battle loads and reads them.
 TEST(FortMaterials, ShipsTheElevenBlockRows) {
-  const std::vector<FortMaterial> expected = {
+  struct Row {
+    std::string name, type;
+    double density, restitution, friction;
+  };
+  const std::vector<Row> expected = {
       {"Stone", "STONE", 30, 0, 10},
       {"Stone Long", "STONE_LONG", 30, 0, 10},
       {"Stone Long Slim", "STONE_LONG_SLIM", 30, 0, 10},
@@ -204,14 +203,28 @@ TEST(FortMaterials, ShipsTheElevenBlockRows) {
       {"Gunpowder", "GUNPOWDER", 15, 0, 10},
       {"Unit", "UNIT", 1, 0, 10},
   };
-  ASSERT_EQ(materials().rows().size(), expected.size());
-  for (const FortMaterial& want : expected) {
-    const FortMaterial* row = materials().find(want.type);
-    ASSERT_NE(row, nullptr) << want.type;
-    EXPECT_EQ(row->name, want.name);
-    EXPECT_EQ(row->density, want.density) << want.type;
-    EXPECT_EQ(row->restitution, want.restitution) << want.type;
-    EXPECT_EQ(row->friction, want.friction) << want.type;
+  BattleAssets::load();
+  ASSERT_TRUE(quorrin::Assets::blocksList);
+  std::vector<Row> shipped;
+  for (pugi::xml_node block : quorrin::Assets::blocksList->document_element().children("block")) {
+    const std::string type = block.child("type").text().as_string();
+    if (type == "UNIT") {
+      // Enemies stand where a fort has this row; no block is built from it.
+      shipped.push_back(
+          {block.child("name").text().as_string(), type, block.child("density").text().as_double(),
+           block.child("restitution").text().as_double(), block.child("friction").text().as_double()});
+      continue;
+    }
+    const quorrin::BlockModel model(type);
+    shipped.push_back({model.name, type, model.density, model.restitution, model.friction});
+  }
+  ASSERT_EQ(shipped.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(shipped[i].type, expected[i].type);
+    EXPECT_EQ(shipped[i].name, expected[i].name) << expected[i].type;
+    EXPECT_EQ(shipped[i].density, expected[i].density) << expected[i].type;
+    EXPECT_EQ(shipped[i].restitution, expected[i].restitution) << expected[i].type;
+    EXPECT_EQ(shipped[i].friction, expected[i].friction) << expected[i].type;
   }
 }
 

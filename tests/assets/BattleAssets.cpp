@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "AssetFiles.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "game/Quorrin.h"
@@ -27,8 +28,7 @@ public:
     if (assets_) return;
     runtime_ = std::make_unique<engine::Runtime>(std::make_shared<engine::ManualClock>());
     quorrin::Quorrin::setStageSize(720, 480);
-    // Assets/ stands beside the test programs' build tree.
-    Assets::baseDir = std::string(QUORRIN_ASSETS_DIR) + "/..";
+    Assets::baseDir = assettest::assetsRoot().parent_path();
     quorrin::registerBattleState();
     quorrin::Game::currentState = quorrin::Game::GAME_STATE;
     assets_ = std::make_unique<Assets>();

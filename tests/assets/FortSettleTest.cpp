@@ -5,25 +5,26 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "AssetFiles.h"
 #include "BattleAssets.h"
 #include "FortLayout.h"
 #include "FortWorld.h"
 #include "game/generic/GameData.h"
 #include "game/main/Assets.h"
 #include "game/mvc/model/BlockModel.h"
+#include "tests/BitHash.h"
 
 using namespace forttest;
 using namespace forttest::fortscale;
 
 namespace {
 
-const std::string kFortsDir = std::string(QUORRIN_SOURCE_DIR) + "/assets/forts/";
+const std::string kFortsDir = (assettest::sourcesRoot() / "forts").string() + "/";
 
 struct FortCase {
   std::string area;
@@ -144,31 +145,20 @@ INSTANTIATE_TEST_SUITE_P(AllForts, FortSettle, ::testing::ValuesIn(allForts()),
                            return info.param.area + "Fort" + std::to_string(info.param.number);
                          });
 
-// FNV-1a over raw bytes: positions and angles compared bit for bit.
-struct Hash {
-  std::uint64_t value = 1469598103934665603ull;
-  template <class T>
-  void add(const T& v) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &v, sizeof(T));
-    for (unsigned char b : bytes) value = (value ^ b) * 1099511628211ull;
-  }
-};
-
 // Where every body of every fort lies after ten seconds, on every build. A change to the fort world
 // or the pieces of the game it stands on that moves a body changes this value in the same commit.
 constexpr std::uint64_t kPinnedSettling = 0xc6eb24743e7c56cdull;
 
 TEST(FortSettling, EveryFortEndsTheSameToTheBit) {
-  Hash all;
+  testkit::BitHash all;
   std::string forts;  // which forts moved, when the total does
   for (const FortCase& fort : allForts()) {
     FortWorld world(fort.layout(), fort.wave());
     for (int frame = 0; frame < kTenSeconds; ++frame) world.stepFrame();
-    Hash one;
+    testkit::BitHash one;
     for (const std::vector<FortBody>* bodies : {&world.blocks(), &world.enemies()}) {
       for (const FortBody& b : *bodies) {
-        for (Hash* h : {&all, &one}) {
+        for (testkit::BitHash* h : {&all, &one}) {
           h->add(b.body->GetPosition().x);
           h->add(b.body->GetPosition().y);
           h->add(b.body->GetAngle());

@@ -7,6 +7,7 @@
 
 #include "BattleAssets.h"
 #include "engine/physics/PhysicsFixtures.h"
+#include "game/generic/BodyKind.h"
 #include "game/generic/CollisionFilter.h"
 #include "game/generic/ShapeData.h"
 #include "game/mvc/model/BlockModel.h"
@@ -33,8 +34,9 @@ const engine::PhysicsSettings kBattleWorld{
     .velocityIterations = 20,
     .positionIterations = 10};
 
-// Body kinds, as the battle tells its bodies apart.
-enum BodyKind : std::uint16_t { kGroundKind = 1, kBlockKind, kEnemyKind };
+using quorrin::BODY_BLOCK;
+using quorrin::BODY_GROUND;
+using quorrin::BODY_UNIT;
 
 using engine::PhysicsScale;
 using engine::Point;
@@ -88,7 +90,7 @@ FortWorld::FortWorld(const FortLayout& layout, const quorrin::EnemyWave& wave)
 
   // The battle's ground is a row of two-point edges, one per 30 px sample, with the engine's
   // default material.
-  b2Body* ground = world_->body(world_->createBody(b2BodyDef(), kGroundKind));
+  b2Body* ground = world_->body(world_->createBody(b2BodyDef(), BODY_GROUND));
   b2FixtureDef groundMaterial;
   groundMaterial.filter = CollisionFilter::forKind(CollisionFilter::Kind::Scenery);
   for (double x = kGroundLeft; x < kGroundRight; x += 30.0) {
@@ -103,7 +105,7 @@ FortWorld::FortWorld(const FortLayout& layout, const quorrin::EnemyWave& wave)
     def.type = b2_dynamicBody;
     def.position.Set(static_cast<float>(object.x * kHD), static_cast<float>(object.y * kHD));
     def.angle = static_cast<float>(object.rotation);
-    b2Body* body = world_->body(world_->createBody(def, kBlockKind));
+    b2Body* body = world_->body(world_->createBody(def, BODY_BLOCK));
 
     b2FixtureDef fixture;
     fixture.density = static_cast<float>(block.density);
@@ -132,7 +134,7 @@ FortWorld::FortWorld(const FortLayout& layout, const quorrin::EnemyWave& wave)
     def.type = b2_dynamicBody;
     def.fixedRotation = true;
     def.position.Set(static_cast<float>(object.x * kHD), static_cast<float>(object.y * kHD));
-    b2Body* body = world_->body(world_->createBody(def, kEnemyKind));
+    b2Body* body = world_->body(world_->createBody(def, BODY_UNIT));
 
     b2FixtureDef fixture;
     fixture.friction = 5.0f;
@@ -202,8 +204,8 @@ FortOverlap FortWorld::deepestOverlap() {
   world_->box2d().Step(0.0f, kBattleWorld.velocityIterations, kBattleWorld.positionIterations);
   auto describe = [this](const b2Body* body) -> std::string {
     const engine::PhysicsHandle handle = engine::PhysicsWorld::handleOf(body);
-    if (handle.is(kEnemyKind)) return "UNIT";
-    if (handle.is(kBlockKind)) {
+    if (handle.is(BODY_UNIT)) return "UNIT";
+    if (handle.is(BODY_BLOCK)) {
       for (const FortBody& b : blocks_) {
         if (b.body == body) return b.type;
       }

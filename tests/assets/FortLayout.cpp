@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "AssetFiles.h"
 
 namespace forttest {
 
@@ -31,13 +31,7 @@ double number(const pugi::xml_node& object, const char* field, bool required, co
 
 }  // namespace
 
-FortLayout FortLayout::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": cannot be opened");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), path);
-}
+FortLayout FortLayout::load(const std::string& path) { return parse(assettest::readFile(path), path); }
 
 FortLayout FortLayout::parse(const std::string& text, const std::string& name) {
   pugi::xml_document doc;

@@ -1,37 +1,40 @@
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "AssetFiles.h"
+#include "BattleAssets.h"
 #include "FortLayout.h"
-#include "FortMaterials.h"
 #include "FortWorld.h"
+#include "game/generic/GameData.h"
+#include "game/main/Assets.h"
+#include "game/mvc/model/BlockModel.h"
+#include "tests/BitHash.h"
 
 using namespace forttest;
 using namespace forttest::fortscale;
 
 namespace {
 
-const std::string kFortsDir = std::string(QUORRIN_SOURCE_DIR) + "/assets/forts/";
-
-// The enemy waves of the two areas, row = fort number - 1; 0 is the commander.
-const std::vector<std::vector<int>> kGrassLandWaves = {
-    {1, 1},       {1, 1, 1},    {1, 1, 1, 1}, {0, 1},          {2, 1, 1},       {2, 1, 1, 1},    {2, 2, 1, 1, 1},
-    {3, 2, 1},    {0, 2, 1},    {3, 2, 2},    {3, 2, 2, 1},    {2, 2, 2, 2, 1}, {3, 3, 1},       {0, 4, 3, 2},
-    {4, 2, 2, 2}, {4, 3, 2},    {4, 3, 3, 1}, {5, 3, 3, 2, 1}, {5, 4, 4, 3, 2}, {0, 5, 4, 2}};
-const std::vector<std::vector<int>> kWoodsWaves = {
-    {2, 1},       {2, 2, 1},       {2, 2, 2, 1}, {0, 2, 1},       {3, 1, 1},       {3, 1, 1, 1},    {3, 2, 1, 1, 1},
-    {3, 2, 1},    {0, 3, 1},       {3, 2, 2},    {4, 2, 2, 1},    {3, 2, 2, 2, 2}, {3, 3, 2},       {0, 4, 3, 3},
-    {4, 3, 3, 2}, {4, 4, 2, 1, 1}, {4, 4, 3},    {5, 4, 3, 2, 1}, {5, 5, 4, 3, 3}, {0, 5, 4, 3}};
+const std::string kFortsDir = (assettest::sourcesRoot() / "forts").string() + "/";
 
 struct FortCase {
   std::string area;
   int number = 0;
   std::string name() const { return area + " Fort" + std::to_string(number); }
-  const std::vector<int>& wave() const { return (area == "GrassLand" ? kGrassLandWaves : kWoodsWaves)[number - 1]; }
+  // The battle's wave at this fort; 0 is the commander.
+  const quorrin::EnemyWave& wave() const {
+    return quorrin::GameData::enemyWavesOf(area)->at(static_cast<std::size_t>(number - 1));
+  }
+  FortLayout layout() const { return FortLayout::load(kFortsDir + name() + ".xml"); }
 };
 
 void PrintTo(const FortCase& fort, std::ostream* out) { *out << fort.name(); }
@@ -51,18 +54,13 @@ constexpr double kMaxTurn = 0.01;
 constexpr float kCrushingImpulse = 30.0f;
 constexpr int kTenSeconds = 600;
 
-const FortMaterials& materials() {
-  static const FortMaterials loaded = FortMaterials::load(kFortsDir + "BlocksList.xml");
-  return loaded;
-}
-
 std::string describe(const FortBody& body) {
   return body.type + " placed at (" + std::to_string(body.start.x) + ", " + std::to_string(body.start.y) + ") px";
 }
 
 class FortSettle : public ::testing::TestWithParam<FortCase> {
  protected:
-  FortLayout layout() const { return FortLayout::load(kFortsDir + GetParam().name() + ".xml"); }
+  FortLayout layout() const { return GetParam().layout(); }
 };
 
 TEST_P(FortSettle, LaysOutItsWaveInTheFortZone) {
@@ -87,7 +85,7 @@ TEST_P(FortSettle, LaysOutItsWaveInTheFortZone) {
     EXPECT_GT(wood, stone) << "a Woods fort is built mostly of wood";
   }
 
-  FortWorld world(fort, materials());
+  FortWorld world(fort, GetParam().wave());
   const FortOverlap overlap = world.deepestOverlap();
   EXPECT_LE(overlap.depthPixels, 1.0) << overlap.first << " cuts " << overlap.depthPixels << " px into "
                                       << overlap.second << " at (" << overlap.at.x << ", " << overlap.at.y << ")";
@@ -104,7 +102,7 @@ TEST_P(FortSettle, LaysOutItsWaveInTheFortZone) {
 }
 
 TEST_P(FortSettle, EnemiesStandOnTheFortInReachOfShots) {
-  FortWorld world(layout(), materials());
+  FortWorld world(layout(), GetParam().wave());
   for (const FortBody& enemy : world.enemies()) {
     // Something to stand on right under the feet: not cutting into the body, and no deeper than
     // half a unit's height below it.
@@ -126,7 +124,7 @@ TEST_P(FortSettle, EnemiesStandOnTheFortInReachOfShots) {
 }
 
 TEST_P(FortSettle, StandsStillForTenSecondsWithoutAShot) {
-  FortWorld world(layout(), materials());
+  FortWorld world(layout(), GetParam().wave());
   for (int frame = 0; frame < kTenSeconds; ++frame) world.stepFrame();
 
   for (const FortBody& block : world.blocks()) {
@@ -147,8 +145,42 @@ INSTANTIATE_TEST_SUITE_P(AllForts, FortSettle, ::testing::ValuesIn(allForts()),
                            return info.param.area + "Fort" + std::to_string(info.param.number);
                          });
 
+// Where every body of every fort lies after ten seconds, on every build. A change to the fort world
+// or the pieces of the game it stands on that moves a body changes this value in the same commit.
+constexpr std::uint64_t kPinnedSettling = 0xc6eb24743e7c56cdull;
+
+TEST(FortSettling, EveryFortEndsTheSameToTheBit) {
+  testkit::BitHash all;
+  std::string forts;  // which forts moved, when the total does
+  for (const FortCase& fort : allForts()) {
+    FortWorld world(fort.layout(), fort.wave());
+    for (int frame = 0; frame < kTenSeconds; ++frame) world.stepFrame();
+    testkit::BitHash one;
+    for (const std::vector<FortBody>* bodies : {&world.blocks(), &world.enemies()}) {
+      for (const FortBody& b : *bodies) {
+        for (testkit::BitHash* h : {&all, &one}) {
+          h->add(b.body->GetPosition().x);
+          h->add(b.body->GetPosition().y);
+          h->add(b.body->GetAngle());
+          h->add(b.body->IsAwake());
+        }
+      }
+    }
+    char line[80];
+    std::snprintf(line, sizeof line, "\n  %s %016llx", fort.name().c_str(),
+                  static_cast<unsigned long long>(one.value));
+    forts += line;
+  }
+  EXPECT_EQ(all.value, kPinnedSettling) << std::hex << "0x" << all.value << forts;
+}
+
+// The block materials as the battle loads and reads them.
 TEST(FortMaterials, ShipsTheElevenBlockRows) {
-  const std::vector<FortMaterial> expected = {
+  struct Row {
+    std::string name, type;
+    double density, restitution, friction;
+  };
+  const std::vector<Row> expected = {
       {"Stone", "STONE", 30, 0, 10},
       {"Stone Long", "STONE_LONG", 30, 0, 10},
       {"Stone Long Slim", "STONE_LONG_SLIM", 30, 0, 10},
@@ -161,14 +193,28 @@ TEST(FortMaterials, ShipsTheElevenBlockRows) {
       {"Gunpowder", "GUNPOWDER", 15, 0, 10},
       {"Unit", "UNIT", 1, 0, 10},
   };
-  ASSERT_EQ(materials().rows().size(), expected.size());
-  for (const FortMaterial& want : expected) {
-    const FortMaterial* row = materials().find(want.type);
-    ASSERT_NE(row, nullptr) << want.type;
-    EXPECT_EQ(row->name, want.name);
-    EXPECT_EQ(row->density, want.density) << want.type;
-    EXPECT_EQ(row->restitution, want.restitution) << want.type;
-    EXPECT_EQ(row->friction, want.friction) << want.type;
+  BattleAssets::load();
+  ASSERT_TRUE(quorrin::Assets::blocksList);
+  std::vector<Row> shipped;
+  for (pugi::xml_node block : quorrin::Assets::blocksList->document_element().children("block")) {
+    const std::string type = block.child("type").text().as_string();
+    if (type == "UNIT") {
+      // Enemies stand where a fort has this row; no block is built from it.
+      shipped.push_back(
+          {block.child("name").text().as_string(), type, block.child("density").text().as_double(),
+           block.child("restitution").text().as_double(), block.child("friction").text().as_double()});
+      continue;
+    }
+    const quorrin::BlockModel model(type);
+    shipped.push_back({model.name, type, model.density, model.restitution, model.friction});
+  }
+  ASSERT_EQ(shipped.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(shipped[i].type, expected[i].type);
+    EXPECT_EQ(shipped[i].name, expected[i].name) << expected[i].type;
+    EXPECT_EQ(shipped[i].density, expected[i].density) << expected[i].type;
+    EXPECT_EQ(shipped[i].restitution, expected[i].restitution) << expected[i].type;
+    EXPECT_EQ(shipped[i].friction, expected[i].friction) << expected[i].type;
   }
 }
 

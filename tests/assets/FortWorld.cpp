@@ -3,41 +3,40 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <span>
 #include <stdexcept>
 
+#include "BattleAssets.h"
 #include "engine/physics/PhysicsFixtures.h"
+#include "game/generic/BodyKind.h"
+#include "game/generic/CollisionFilter.h"
+#include "game/generic/ShapeData.h"
+#include "game/mvc/model/BlockModel.h"
+#include "game/utils/Numbers.h"
 
 namespace forttest {
 
 namespace fortscale {
-int builtPixels(double designPixels) { return static_cast<int>(designPixels * kHD); }
+int builtPixels(double designPixels) { return quorrin::Numbers::toInt32(designPixels * kHD); }
 }  // namespace fortscale
 
 using namespace fortscale;
 
 namespace {
 
-// Collision categories and masks of the battle.
-constexpr uint16 kEnemyCategory = 2;
-constexpr uint16 kEnemyMask = 236;
-constexpr uint16 kBlockCategory = 4;
-constexpr uint16 kBlockMask = 110;
-constexpr uint16 kGroundCategory = 32;
-constexpr uint16 kGroundMask = 31;
+using quorrin::CollisionFilter;
+constexpr uint16 kEnemyCategory = CollisionFilter::Category_EnemyCharacters;
+constexpr uint16 kBlockCategory = CollisionFilter::Category_Blocks;
+constexpr uint16 kGroundCategory = CollisionFilter::Category_Scenery;
 
 // The battle's world.
 const engine::PhysicsSettings kBattleWorld{
-    .gravity = {0.0f, 40.0f}, .velocityIterations = 20, .positionIterations = 10};
+    .gravity = {0.0f, static_cast<float>(quorrin::GameModel::gravity.y)},
+    .velocityIterations = 20,
+    .positionIterations = 10};
 
-// Body kinds, as the battle tells its bodies apart.
-enum BodyKind : std::uint16_t { kGroundKind = 1, kBlockKind, kEnemyKind };
-
-// The ramp outline, authored at 32 px a metre and centred on its picture.
-constexpr double kRampPixelsPerMetre = 32.0;
-constexpr double kRampPoints[][2] = {{0, 0}, {8, 1}, {60, 34}, {60, 39}, {0, 39}};
-constexpr double kRampAuthoredWidth = 60.0;
-constexpr double kRampAuthoredHeight = 39.0;
+using quorrin::BODY_BLOCK;
+using quorrin::BODY_GROUND;
+using quorrin::BODY_UNIT;
 
 using engine::PhysicsScale;
 using engine::Point;
@@ -48,8 +47,6 @@ b2Vec2 toPixels(b2Vec2 m) {
   const Point p = PhysicsScale::toPixels(m);
   return b2Vec2(static_cast<float>(p.x), static_cast<float>(p.y));
 }
-
-bool isRamp(const std::string& type) { return type == "STONE_TRIANGLE" || type == "WOOD_TRIANGLE"; }
 
 // What a shape's contact skin adds beyond its outline: polygons and edges carry one, a circle's
 // radius is its outline.
@@ -86,64 +83,63 @@ class FortWorld::Listener : public b2ContactListener {
   float largestPush = 0.0f;
 };
 
-FortWorld::FortWorld(const FortLayout& layout, const FortMaterials& materials)
+FortWorld::FortWorld(const FortLayout& layout, const quorrin::EnemyWave& wave)
     : world_(std::make_unique<engine::PhysicsWorld>(kBattleWorld)), listener_(std::make_unique<Listener>()) {
+  BattleAssets::load();
   world_->setContactListener(listener_.get());
 
   // The battle's ground is a row of two-point edges, one per 30 px sample, with the engine's
   // default material.
-  b2Body* ground = world_->body(world_->createBody(b2BodyDef(), kGroundKind));
+  b2Body* ground = world_->body(world_->createBody(b2BodyDef(), BODY_GROUND));
   b2FixtureDef groundMaterial;
-  groundMaterial.filter.categoryBits = kGroundCategory;
-  groundMaterial.filter.maskBits = kGroundMask;
+  groundMaterial.filter = CollisionFilter::forKind(CollisionFilter::Kind::Scenery);
   for (double x = kGroundLeft; x < kGroundRight; x += 30.0) {
     engine::PhysicsFixtures::addEdge(*ground, {x, 0.0}, {x + 30.0, 0.0}, groundMaterial);
   }
 
   for (const FortObject& object : layout.blocks()) {
-    const FortMaterial* material = materials.find(object.type);
-    if (!material || object.type == "UNIT") throw std::runtime_error("no block material for type " + object.type);
+    // The battle's own block: its material row, checked as the battle checks it.
+    const quorrin::BlockModel block(object.type);
 
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(static_cast<float>(object.x * kHD), static_cast<float>(object.y * kHD));
     def.angle = static_cast<float>(object.rotation);
-    b2Body* body = world_->body(world_->createBody(def, kBlockKind));
+    b2Body* body = world_->body(world_->createBody(def, BODY_BLOCK));
 
     b2FixtureDef fixture;
-    fixture.density = static_cast<float>(material->density);
-    fixture.friction = static_cast<float>(material->friction);
-    fixture.restitution = static_cast<float>(material->restitution);
-    fixture.filter.categoryBits = kBlockCategory;
-    fixture.filter.maskBits = kBlockMask;
+    fixture.density = static_cast<float>(block.density);
+    fixture.friction = static_cast<float>(block.friction);
+    fixture.restitution = static_cast<float>(block.restitution);
+    fixture.filter = CollisionFilter::forKind(CollisionFilter::Kind::Block);
 
-    if (isRamp(object.type)) {
+    if (block.isRamp()) {
       // A ramp keeps its outline whatever size its picture is given.
-      b2Vec2 points[5];
-      for (int i = 0; i < 5; ++i) {
-        points[i].Set(static_cast<float>((kRampPoints[i][0] - kRampAuthoredWidth / 2) / kRampPixelsPerMetre),
-                      static_cast<float>((kRampPoints[i][1] - kRampAuthoredHeight / 2) / kRampPixelsPerMetre));
-      }
-      engine::PhysicsFixtures::addPolygon(*body, std::span<const b2Vec2>(points), fixture);
+      if (quorrin::ShapeData::triangleBlockData.empty())
+        throw std::logic_error("the battle built no ramp outline");
+      quorrin::ShapeData::addFixtures(*body, quorrin::ShapeData::triangleBlockData, fixture);
     } else {
       engine::PhysicsFixtures::addBox(*body, builtPixels(object.width), builtPixels(object.height), fixture);
     }
     blocks_.push_back({object.type, body, toPixels(body->GetPosition()), body->GetAngle()});
   }
 
-  // Enemies: a torso box carrying the mass and two massless circles for the legs and the head.
-  for (const FortObject& object : layout.enemyPositions()) {
+  // The wave's enemies, one at each position in turn; a fort with fewer positions spawns fewer.
+  // Each is a torso box carrying the mass and two massless circles for the legs and the head, as a
+  // unit builds its body (that needs a unit's skeleton, so its measures stand here).
+  const std::vector<FortObject> positions = layout.enemyPositions();
+  for (std::size_t i = 0; i < wave.size() && i < positions.size(); ++i) {
+    const FortObject& object = positions[i];
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.fixedRotation = true;
     def.position.Set(static_cast<float>(object.x * kHD), static_cast<float>(object.y * kHD));
-    b2Body* body = world_->body(world_->createBody(def, kEnemyKind));
+    b2Body* body = world_->body(world_->createBody(def, BODY_UNIT));
 
     b2FixtureDef fixture;
     fixture.friction = 5.0f;
     fixture.restitution = 0.0f;
-    fixture.filter.categoryBits = kEnemyCategory;
-    fixture.filter.maskBits = kEnemyMask;
+    fixture.filter = CollisionFilter::forKind(CollisionFilter::Kind::EnemyCharacter);
 
     b2PolygonShape torso;
     torso.SetAsBox(metres(9 * kHD), metres(30 * kHD), b2Vec2(metres(1 * kHD), metres(5 * kHD)), 0.0f);
@@ -208,8 +204,8 @@ FortOverlap FortWorld::deepestOverlap() {
   world_->box2d().Step(0.0f, kBattleWorld.velocityIterations, kBattleWorld.positionIterations);
   auto describe = [this](const b2Body* body) -> std::string {
     const engine::PhysicsHandle handle = engine::PhysicsWorld::handleOf(body);
-    if (handle.is(kEnemyKind)) return "UNIT";
-    if (handle.is(kBlockKind)) {
+    if (handle.is(BODY_UNIT)) return "UNIT";
+    if (handle.is(BODY_BLOCK)) {
       for (const FortBody& b : blocks_) {
         if (b.body == body) return b.type;
       }

@@ -7,25 +7,29 @@
 #include <vector>
 
 #include "FortLayout.h"
-#include "FortMaterials.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/Quorrin.h"
+#include "game/generic/GameData.h"
+#include "game/mvc/model/GameModel.h"
 
 namespace forttest {
 
 // The battle's measures that fort placement depends on.
 namespace fortscale {
-inline constexpr double kHD = 1280.0 / 720.0;      // design units to battle units
-inline constexpr double kZoneLeft = 0.0;           // fort zone, battle px from the fort's origin
-inline constexpr double kZoneRight = 1670.0 - 864.0;
-inline constexpr double kGroundLeft = -20.0;       // the level ground under the fort zone
+inline const double kHD = quorrin::Quorrin::HDScaleFactor.x;  // design units to battle units
+inline constexpr double kZoneLeft = 0.0;                      // fort zone, battle px from the fort's origin
+inline constexpr double kZoneRight =
+    quorrin::GameModel::fortEndOffsetX - quorrin::GameModel::fortStartOffsetX;
+inline constexpr double kGroundLeft = -20.0;  // the level ground under the fort zone
 inline constexpr double kGroundRight = 820.0;
-inline constexpr double kUnitFeet = 56.0 * kHD;    // enemy body: centre to the bottom of the legs
-inline constexpr double kUnitHeadTop = 46.0 * kHD; // centre to the top of the head
-inline constexpr double kUnitHeadCentre = 35.0 * kHD;
-inline constexpr double kUnitHalfWidth = 11.0 * kHD;
-inline constexpr double kUnitHeight = kUnitFeet + kUnitHeadTop;
+inline const double kUnitFeet = 56.0 * kHD;     // enemy body: centre to the bottom of the legs
+inline const double kUnitHeadTop = 46.0 * kHD;  // centre to the top of the head
+inline const double kUnitHeadCentre = 35.0 * kHD;
+inline const double kUnitHalfWidth = 11.0 * kHD;
+inline const double kUnitHeight = kUnitFeet + kUnitHeadTop;
 
-// A block's built size: the design size times the HD factor with the fraction dropped.
+// A block's built size, as the battle sizes its picture: the design size times the HD factor with
+// the fraction dropped.
 int builtPixels(double designPixels);
 }  // namespace fortscale
 
@@ -44,13 +48,14 @@ struct FortOverlap {
   b2Vec2 at;  // battle px
 };
 
-// One fort on the level ground of its zone, with its enemies standing at their positions, in the
-// physics bridge set up as the battle's: gravity (0, 40), the collision categories of units,
-// blocks and ground, and one step a frame with 20 velocity and 10 position iterations.
+// One fort on the level ground of its zone, with its wave of enemies standing at their positions, in
+// the physics bridge set up as the battle's: the battle's gravity, collision filters, block materials
+// and ramp outline (from the game's battle assets, loaded on first use), and one step a frame with 20
+// velocity and 10 position iterations.
 class FortWorld {
  public:
   // Throws std::runtime_error for a block type that the materials do not list.
-  FortWorld(const FortLayout& layout, const FortMaterials& materials);
+  FortWorld(const FortLayout& layout, const quorrin::EnemyWave& wave);
   ~FortWorld();
   FortWorld(const FortWorld&) = delete;
   FortWorld& operator=(const FortWorld&) = delete;

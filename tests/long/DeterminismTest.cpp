@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -15,6 +14,7 @@
 #include "game/control/Camera.h"
 #include "game/main/Statics.h"
 #include "game/utils/Utilities.h"
+#include "tests/BitHash.h"
 #include "tests/e2e/ScriptedPlayer.h"
 
 using namespace quorrin;
@@ -33,16 +33,8 @@ const auto armyRecord = menutest::savedRecord([] {
   for (std::size_t i : {0u, 1u, 3u}) GameData::heroAbilities[i].level = 1;
 });
 
-// FNV-1a over raw bytes: positions and angles compared bit for bit.
-struct Hash {
-  std::uint64_t value = 1469598103934665603ull;
-  template <class T>
-  void add(const T& v) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &v, sizeof(T));
-    for (unsigned char b : bytes) value = (value ^ b) * 1099511628211ull;
-  }
-};
+// Positions and angles compared bit for bit.
+using Hash = testkit::BitHash;
 
 struct Outcome {
   long frames = 0;

@@ -22,8 +22,9 @@ class Model;
 //   ShowQueue::play([this] { showPicture(true); });             // anything else that is only shown
 //
 // A call is a callable of at most CALL_BYTES that copies as plain bytes (pointers and numbers): a
-// shared_ptr or a string would have to be kept alive or copied. The queue keeps its room once
-// reserved, so a frame allocates nothing; a step that asks for more than CAPACITY grows it once.
+// shared_ptr or a string would have to be kept alive or copied. What it points at must live until the
+// step ends, as the battle's pooled views and models do. The queue keeps its room once reserved, so a
+// frame allocates nothing; a step that asks for more than CAPACITY grows it once.
 class ShowQueue {
 public:
   static constexpr std::size_t CAPACITY = 512;

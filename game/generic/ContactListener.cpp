@@ -8,6 +8,7 @@
 #include "game/generic/Effects.h"
 #include "game/generic/Particle.h"
 #include "game/generic/Pool.h"
+#include "game/generic/ShowQueue.h"
 #include "game/mvc/model/GameModel.h"
 #include "game/mvc/view/BlockView.h"
 #include "game/mvc/view/ProjectileView.h"
@@ -59,10 +60,8 @@ engine::Point contactPoint(b2Contact* contact) {
 }
 
 void particleAt(const char* kind, engine::Point at) {
-  auto* pool = Pool::instance;
-  QUORRIN_ASSERT(pool, "bodies touch only while their pool lives");
-  if (!pool) return;
-  if (auto* particle = pool->takeParticle(kind)) particle->init(at.x, at.y);
+  QUORRIN_ASSERT(Pool::instance, "bodies touch only while their pool lives");
+  if (Pool::instance) ShowQueue::particle(kind, at.x, at.y);
 }
 
 void stopFollowing() {
@@ -145,7 +144,7 @@ void ContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
   if (projectile->collidedWithUnit || !record) return;
   stopFollowing();
   particleAt("blood", contactPoint(contact));
-  MSFX::play(Effects::bloodSquirt);
+  ShowQueue::sound(Effects::bloodSquirt);
   target->unit()->doDamage({.fixture = target->fixture,
                             .squaredSpeed = record->velocitySum.LengthSquared(),
                             .projectileLevel = projectile->level(),
@@ -196,7 +195,7 @@ void ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* impu
     UnitView* u = unit->unit();
     if (force >= 30 || u->suddenDeath()) {
       particleAt("blood", contactPoint(contact));
-      MSFX::play(Effects::bloodSquirt);
+      ShowQueue::sound(Effects::bloodSquirt);
       block->block()->demolish();
       u->doDamage({.squaredSpeed = s, .impulse = force});
     }
@@ -218,7 +217,7 @@ void ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* impu
     UnitView* u = unit->unit();
     if (!u->friendly() && (s >= MIN_VELOCITY_TRIGGER_SQUARED || u->suddenDeath())) {
       particleAt("blood", contactPoint(contact));
-      MSFX::play(Effects::bloodSquirt);
+      ShowQueue::sound(Effects::bloodSquirt);
       u->doDamage({.squaredSpeed = s, .impulse = force});
     }
   }

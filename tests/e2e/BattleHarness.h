@@ -27,9 +27,13 @@ public:
   static quorrin::GameModel* model() { return quorrin::GameModel::instance; }
   static quorrin::GameView* view() { return quorrin::GameView::instance; }
 
+  // When set before enterBattle, the game believes it draws on a GPU: the pools build real emitters.
+  bool gpu = false;
+
   // From start-up to the attack of the area shown first ("GrassLand"), or the next one when `woods`.
   bool enterBattle(bool woods = false) {
     if (!bootToHero()) return false;
+    if (gpu) quorrin::Game::instance->usingGPU = true;
     tap(*menu()->tab(quorrin::MainView::AREA_TAB), 0);
     if (!waitForScreen(quorrin::Game::AREA_VIEW)) return false;
     auto* area = dynamic_cast<quorrin::AreaView*>(menu()->subView().get());

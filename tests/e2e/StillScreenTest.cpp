@@ -5,16 +5,23 @@
 #include <memory>
 #include <string>
 
+#include <box2d/box2d.h>
+
 #include "engine/app/Engine.h"
 #include "engine/display/DisplayObject.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderBackend.h"
 #include "game/generic/GoogleServices.h"
+#include "game/generic/Pool.h"
 #include "game/googleapi/ads/core/Advertising.h"
 #include "game/main/Game.h"
 #include "game/mvc/BattleState.h"
 #include "game/mvc/model/GameModel.h"
+#include "game/mvc/view/BlockView.h"
 #include "game/mvc/view/MainView.h"
+#include "game/mvc/view/ProjectileView.h"
+#include "game/soundlite/MSFX.h"
 #include "tests/e2e/BattleHarness.h"
 #include "tests/e2e/DesktopSide.h"
 #include "tests/game/MenuHarness.h"
@@ -112,4 +119,54 @@ TEST(StillScreen, AStillMenuAndASettledBattleAllocateNothing) {
     d.h.frames(240);
     EXPECT_EQ(allocationsOver(d.h, 120), 0u) << "two seconds of a settled battle";
   }
+}
+
+namespace {
+// The main thread's allocations from the launch of an explosive shot into a crate in the sky until its
+// fire has played out: the blast goes off inside the step, its fire, sounds and shake play after it.
+// False when the shot never went off.
+bool blastInTheSky(battletest::BattleHarness& h, std::uint64_t& allocations) {
+  GameModel& m = *battletest::BattleHarness::model();
+  const b2Vec2 sky(-400, -400), beside(sky.x + 2, sky.y);
+  auto place = [](b2Body* body, b2Vec2 at) {
+    GameModel::world->setTransform(GameModel::world->handleOf(body), at, 0);
+    body->SetLinearVelocity(b2Vec2(0, 0));
+  };
+  auto* crate = Pool::instance->takeBlock("CRATE");
+  crate->init(30, 30);
+  place(crate->body(), beside);
+  m.blocks.push_back(crate);
+  auto* shot = Pool::instance->takeProjectile("Projectile5");
+  shot->init({.friendly = true, .explosive = true});
+  place(shot->body(), sky);
+  shot->body()->SetLinearVelocity(b2Vec2(30, 0));
+  m.projectiles.push_back(shot);
+
+  const std::uint64_t before = benchalloc::count;
+  benchalloc::traceSites = std::getenv("QUORRIN_ALLOC_TRACE") != nullptr;
+  const bool wentOff = h.runUntil([shot] { return shot->inPool; }, 30);
+  h.frames(60);  // the fire plays out, the pieces go back to their pools
+  benchalloc::traceSites = false;
+  allocations = benchalloc::count - before;
+  return wentOff;
+}
+}  // namespace
+
+// A battle frame with a blast in its step (rays, damage, the fire, the queued calls and the shake) costs
+// no heap once a first blast has sized everything. The effects are muted: a sound that plays gets a new
+// channel from the audio device (its own measure, in bench/).
+TEST(StillScreen, ABlastInTheStepAllocatesNothingOnceWarm) {
+  battletest::BattleHarness h;
+  h.gpu = true;
+  ASSERT_TRUE(h.enterBattle());
+  ASSERT_TRUE(h.waitForScene());
+  GameModel& m = *battletest::BattleHarness::model();
+  ASSERT_TRUE(h.runUntil([&m] { return !m.unitsMoving && m.heroTurn && m.enableAbilities; }, 3000));
+  h.frames(240);
+  MSFX::setMute(true);
+  std::uint64_t allocations = 0;
+  ASSERT_TRUE(blastInTheSky(h, allocations));
+  h.frames(120);
+  ASSERT_TRUE(blastInTheSky(h, allocations));
+  EXPECT_EQ(allocations, 0u) << "the second blast";
 }

@@ -16,6 +16,7 @@
 #include "game/generic/Particle.h"
 #include "game/generic/Pool.h"
 #include "game/generic/ShapeData.h"
+#include "game/generic/ShowQueue.h"
 #include "game/main/Assets.h"
 #include "game/mvc/model/GameModel.h"
 #include "game/mvc/view/GameView.h"
@@ -101,16 +102,14 @@ void ProjectileModel::shoot() {
 }
 
 void ProjectileModel::explode(ProjectileView* view) {
-  if (auto* pool = Pool::instance) {
-    if (auto* particle = pool->takeParticle("explosion")) particle->init(view->x(), view->y());
-  }
-  MSFX::play(Effects::explosion);
+  if (Pool::instance) ShowQueue::particle("explosion", view->x(), view->y());
+  ShowQueue::sound(Effects::explosion);
   int L = GameData::heroAbilities.size() > 3 ? GameData::heroAbilities[3].level : 1;
   int I = GameData::hero.intellect;
   int power =
       Numbers::roundToInt32(Blast::blastPower + Blast::blastPower * ((L - 1) * 0.25 + (I - 1) * 0.05));
   Blast::run(body->GetPosition(), power, blastRadius);
-  if (auto* gameView = GameView::instance; gameView && gameView->camera) gameView->camera->shake(50, 0.3);
+  ShowQueue::shakeCamera(50, 0.3);
 }
 
 void ProjectileModel::dispose() {}

@@ -18,6 +18,7 @@
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
 #include "game/generic/PoolKey.h"
+#include "game/generic/ShowQueue.h"
 #include "game/mvc/model/GameModel.h"
 #include "game/mvc/view/UnitView.h"
 #include "game/soundlite/MSFX.h"
@@ -195,7 +196,7 @@ void UnitModel::animate(const std::string& name) {
   }
   animation = name;
   armature->play(name);
-  updateView();
+  ShowQueue::update(*this);
 }
 
 void UnitModel::onAnimationComplete(const std::string& name) {
@@ -250,17 +251,17 @@ void UnitModel::showAim() {
 
 void UnitModel::hideAim() {
   aimState = WindowState::CLOSE;
-  updateView();
+  ShowQueue::update(*this);
 }
 
 void UnitModel::showHealthBar() {
   healthBarState = WindowState::OPEN;
-  updateView();
+  ShowQueue::update(*this);
 }
 
 void UnitModel::hideHealthBar() {
   healthBarState = WindowState::CLOSE;
-  updateView();
+  ShowQueue::update(*this);
 }
 
 void UnitModel::adjustProjectilePosition(double projectileAngle) {
@@ -363,7 +364,7 @@ bool UnitModel::doDamage(const Hit& hit) {
   std::int32_t shown = Numbers::roundToInt32(damage);
   damageReceived = shown;
   showDamage = true;
-  updateView();
+  ShowQueue::update(*this);
   health -= std::min<std::int32_t>(shown, 100);
   if (health <= 0 || suddenDeath) {
     health = 0;
@@ -372,7 +373,7 @@ bool UnitModel::doDamage(const Hit& hit) {
     return true;
   }
   if (!(!friendly && enemyInShootingPhase())) animate("hit");
-  if (hit.playSound) MSFX::play(friendly ? Effects::heroSoldierHit : Effects::enemySoldierHit);
+  if (hit.playSound) ShowQueue::sound(friendly ? Effects::heroSoldierHit : Effects::enemySoldierHit);
   showHealthBar();
   return false;
 }
@@ -384,8 +385,8 @@ void UnitModel::kill() {
   bool inPlay = view_ && !view_->inPool;
   if (inPlay) {
     animate("fall");
-    MSFX::play(friendly ? Effects::heroSoldierHit : Effects::enemySoldierHit);
-    MSFX::play(friendly ? Effects::heroSoldierDying : Effects::enemySoldierDying);
+    ShowQueue::sound(friendly ? Effects::heroSoldierHit : Effects::enemySoldierHit);
+    ShowQueue::sound(friendly ? Effects::heroSoldierDying : Effects::enemySoldierDying);
     auto& world = *GameModel::world;
     auto handle = world.handleOf(body);
     world.setEnabled(handle, false);
@@ -409,8 +410,8 @@ void UnitModel::kill() {
       model->projectileFired(false);
       view_->deselectUnit();
     }
-    updateView();
-    if (model) model->updateView();
+    ShowQueue::update(*this);
+    if (model) ShowQueue::update(*model);
   }
 }
 

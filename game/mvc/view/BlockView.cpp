@@ -10,6 +10,7 @@
 #include "game/generic/Effects.h"
 #include "game/generic/Particle.h"
 #include "game/generic/Pool.h"
+#include "game/generic/ShowQueue.h"
 #include "game/mvc/model/BlockModel.h"
 #include "game/mvc/model/GameModel.h"
 #include "game/mvc/view/GameView.h"
@@ -82,7 +83,9 @@ void BlockView::init(int width, int height) {
   setPivotY(m.normalPicture->height() / 2);
 }
 
-void BlockView::hitEffect() { MSFX::play(model_->isStone() ? Effects::stoneBlockHit : Effects::woodBlockHit); }
+void BlockView::hitEffect() {
+  ShowQueue::sound(model_->isStone() ? Effects::stoneBlockHit : Effects::woodBlockHit);
+}
 
 bool BlockView::doDamage(const Hit& hit) {
   if (pool || inPool) return true;
@@ -108,8 +111,8 @@ bool BlockView::doDamage(const Hit& hit) {
       demolish();
       return true;
     }
-    showPicture(true);
-    if (m.playSound) MSFX::play(m.isStone() ? Effects::stoneBlockDamaged : Effects::woodBlockDamaged);
+    ShowQueue::play([this] { showPicture(true); });
+    if (m.playSound) ShowQueue::sound(m.isStone() ? Effects::stoneBlockDamaged : Effects::woodBlockDamaged);
     m.damaged = true;
     return false;
   }
@@ -125,20 +128,18 @@ void BlockView::demolish() {
   if (pool && inPool) return;
   consume();
   auto& m = *model_;
-  if (auto* p = Pool::instance) {
-    if (auto* particle = p->takeParticle(debrisFor(m.type))) particle->init(x(), y());
-  }
+  if (Pool::instance) ShowQueue::particle(debrisFor(m.type), x(), y());
   if (m.playSound) {
     if (m.type == "GUNPOWDER") {
-      MSFX::play(Effects::explosion);
+      ShowQueue::sound(Effects::explosion);
     } else {
-      MSFX::play(m.isStone() ? Effects::stoneBlockDestroy : Effects::woodBlockDestroy);
+      ShowQueue::sound(m.isStone() ? Effects::stoneBlockDestroy : Effects::woodBlockDestroy);
     }
   }
   if (m.type == "GUNPOWDER") {
     m.exploded = true;
     Blast::run(m.body->GetPosition(), Blast::blastPower, BlockModel::blastRadius);
-    if (auto* view = GameView::instance; view && view->camera) view->camera->shake(50, 0.3);
+    ShowQueue::shakeCamera(50, 0.3);
   }
 }
 

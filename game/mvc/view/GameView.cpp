@@ -19,6 +19,7 @@
 #include "game/generic/BoneFactory.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
+#include "game/generic/ShowQueue.h"
 #include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
@@ -245,7 +246,10 @@ void GameView::onEnterFrame(double passedSeconds) {
   mark(FramePart::Checks);
 }
 
-void GameView::stepWorld() { GameModel::world->step(); }
+// What the step's rules ask to show (particles, sounds, health bars, the HUD) plays right after it.
+void GameView::stepWorld() {
+  ShowQueue::holdDuring([] { GameModel::world->step(); });
+}
 
 void GameView::walkBodies() {
   auto& world = *GameModel::world;

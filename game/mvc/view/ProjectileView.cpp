@@ -11,6 +11,7 @@
 #include "game/display/Image.h"
 #include "game/generic/Effects.h"
 #include "game/generic/Pool.h"
+#include "game/generic/ShowQueue.h"
 #include "game/mvc/model/GameModel.h"
 #include "game/mvc/model/ProjectileModel.h"
 #include "game/mvc/view/GameView.h"
@@ -80,7 +81,7 @@ void ProjectileView::onEnterFrame() {
 }
 
 void ProjectileView::hitEffect(const std::string& blockType) {
-  unfollow();
+  ShowQueue::unfollowCamera();
   if (explosive_) {
     consume();
     return;
@@ -89,13 +90,17 @@ void ProjectileView::hitEffect(const std::string& blockType) {
   const int level = model_->level;
   bool arrow = level == 2 || level == 3 || model_->heroShot;
   if (blockType == "STONE" || blockType == "STONE_LONG" || blockType == "STONE_LONG_SLIM") {
-    MSFX::play(level == 1 ? Effects::rockHitsStone
-                          : arrow ? Effects::arrowHitsStone : level == 4 ? Effects::bulletHitsStone : Effects::cannonballHitsStone);
+    ShowQueue::sound(level == 1   ? Effects::rockHitsStone
+                     : arrow      ? Effects::arrowHitsStone
+                     : level == 4 ? Effects::bulletHitsStone
+                                  : Effects::cannonballHitsStone);
   } else if (blockType == "WOOD" || blockType == "WOOD_LONG" || blockType == "WOOD_LONG_SLIM" || blockType == "CRATE") {
-    MSFX::play(level == 1 ? Effects::rockHitsWood
-                          : arrow ? Effects::arrowHitsWood : level == 4 ? Effects::bulletHitsWood : Effects::cannonballHitsWood);
+    ShowQueue::sound(level == 1   ? Effects::rockHitsWood
+                     : arrow      ? Effects::arrowHitsWood
+                     : level == 4 ? Effects::bulletHitsWood
+                                  : Effects::cannonballHitsWood);
   } else if (blockType == "Ground") {
-    MSFX::play(Effects::projectileHitsGround);
+    ShowQueue::sound(Effects::projectileHitsGround);
   }
 }
 

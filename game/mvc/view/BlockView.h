@@ -32,7 +32,8 @@ public:
   bool goBack() override { return false; }
 
   const std::string& type() const;
-  // Null once the battle's world is gone.
+  // The body, for set-up and tests; null once the battle's world is gone. Reads and pushes go
+  // through the world by handle().
   b2Body* body() const;
   engine::PhysicsHandle handle() const;
   bool exploded() const;

@@ -69,6 +69,7 @@ void ProjectileView::init(const Shot& shot) {
 
 void ProjectileView::onEnterFrame() {
   if (GameModel::instance && GameModel::instance->gamePaused()) return;
+  if (!GameModel::world) return;
   auto& world = *GameModel::world;
   const engine::PhysicsHandle h = model_->handle;
   bool turns = model_->level == 2 || model_->level == 3 || model_->heroShot;

@@ -31,7 +31,8 @@ public:
 
   int level() const;
   bool heroShot() const;
-  // Null once the battle's world is gone.
+  // The body, for set-up and tests; null once the battle's world is gone. Reads and pushes go
+  // through the world by handle().
   b2Body* body() const;
   engine::PhysicsHandle handle() const;
   bool explosive() const { return explosive_; }

@@ -53,7 +53,8 @@ public:
   void update(engine::Event& event) override;
   bool goBack() override { return false; }
 
-  // Null once the battle's world is gone.
+  // The body, for set-up and tests; null once the battle's world is gone. Reads and pushes go
+  // through the world by handle().
   b2Body* body() const;
   engine::PhysicsHandle handle() const;
   bool alive() const;

@@ -62,6 +62,22 @@ struct Scene {
   }
 };
 
+// A floor and a ball that touches it in the first step, with hooks on the contacts.
+struct Landing {
+  PhysicsWorld world{kSettings};
+  HookListener listener;
+  PhysicsHandle ground;
+  PhysicsHandle ball;
+
+  Landing() {
+    world.setContactListener(&listener);
+    ground = world.createBody(b2BodyDef(), kGround);
+    PhysicsFixtures::addEdge(*world.body(ground), {-300, 0}, {300, 0}, b2FixtureDef());
+    ball = world.createBody(dynamicAt(0, -0.45f), kBall);
+    PhysicsFixtures::addCircle(*world.body(ball), {0, 0}, 15, material());
+  }
+};
+
 // The same scene straight on Box2D, stepped as the battle's frame does.
 struct BareScene {
   b2World world{kSettings.gravity};
@@ -152,15 +168,11 @@ TEST(PhysicsWorld, AHandleOutlivingItsBodyOrItsReuseIsStale) {
 }
 
 TEST(PhysicsWorld, ChangesAskedForInsideTheStepRunAfterItInOrder) {
-  PhysicsWorld world(kSettings);
-  HookListener listener;
-  world.setContactListener(&listener);
-
-  const PhysicsHandle ground = world.createBody(b2BodyDef(), kGround);
-  PhysicsFixtures::addEdge(*world.body(ground), {-300, 0}, {300, 0}, b2FixtureDef());
-  // The ball touches the ground in the first step; the crate waits far away.
-  const PhysicsHandle ball = world.createBody(dynamicAt(0, -0.45f), kBall);
-  PhysicsFixtures::addCircle(*world.body(ball), {0, 0}, 15, material());
+  Landing landing;
+  PhysicsWorld& world = landing.world;
+  HookListener& listener = landing.listener;
+  const PhysicsHandle ball = landing.ball;
+  // The crate waits far away.
   const PhysicsHandle crate = world.createBody(dynamicAt(50, -20), kCrate);
   PhysicsFixtures::addBox(*world.body(crate), 30, 30, material());
   const PhysicsHandle sleeper = world.createBody(dynamicAt(-50, -20), kCrate);
@@ -372,13 +384,10 @@ TEST(PhysicsWorld, AStaleHandleReadsAsGoneAndPushesNothingOnTheBodyThatTookItsSl
 }
 
 TEST(PhysicsWorld, PushesInsideTheStepActAtOnceWhileMovesAndSetUpWait) {
-  PhysicsWorld world(kSettings);
-  HookListener listener;
-  world.setContactListener(&listener);
-  const PhysicsHandle ground = world.createBody(b2BodyDef(), kGround);
-  PhysicsFixtures::addEdge(*world.body(ground), {-300, 0}, {300, 0}, b2FixtureDef());
-  const PhysicsHandle ball = world.createBody(dynamicAt(0, -0.45f), kBall);
-  PhysicsFixtures::addCircle(*world.body(ball), {0, 0}, 15, material());
+  Landing landing;
+  PhysicsWorld& world = landing.world;
+  HookListener& listener = landing.listener;
+  const PhysicsHandle ball = landing.ball;
 
   auto build = [](b2Body& body, void*) { PhysicsFixtures::addBox(body, 30, 30, material()); };
   PhysicsHandle spawned;

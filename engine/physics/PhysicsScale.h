@@ -9,7 +9,7 @@ namespace engine {
 // The scale between the scene, in pixels, and the physics world, in metres: 30 pixels a metre.
 // Both share their axes (y down) and their angles (radians). Conversions run in double and give
 // Box2D its floats at the end. They divide rather than multiply by 1/30: the two differ in the
-// last bit, and the battle's numbers were tuned dividing.
+// last bit, and the battle's pinned runs were made dividing.
 struct PhysicsScale {
   static constexpr double PIXELS_PER_METRE = 30.0;
 

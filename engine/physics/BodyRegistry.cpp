@@ -53,13 +53,6 @@ void BodyRegistry::release(PhysicsHandle handle) {
   --live_;
 }
 
-PhysicsHandle BodyRegistry::renew(PhysicsHandle handle) {
-  if (!find(handle)) return {};
-  Slot& slot = slots_[handle.index];
-  slot.generation = nextGeneration(slot.generation);
-  return {slot.kind, slot.generation, handle.index};
-}
-
 bool BodyRegistry::isCurrent(PhysicsHandle handle) const { return find(handle) != nullptr; }
 
 b2Body* BodyRegistry::body(PhysicsHandle handle) const {
@@ -74,11 +67,6 @@ void* BodyRegistry::owner(PhysicsHandle handle) const {
 
 void BodyRegistry::setOwner(PhysicsHandle handle, void* owner) {
   if (find(handle)) slots_[handle.index].owner = owner;
-}
-
-PhysicsHandle BodyRegistry::current(std::uint32_t index) const {
-  if (index >= slots_.size() || !slots_[index].used) return {};
-  return {slots_[index].kind, slots_[index].generation, index};
 }
 
 void BodyRegistry::clear() {

@@ -12,7 +12,7 @@ namespace engine {
 
 // The slots behind physics handles: each holds a body, the raw owner pointer the game gave
 // (not owned) and a generation. Freed slots are reused, last freed first; a slot's generation
-// moves on each time it is freed or renewed, so older handles to it read as stale. Lookups
+// moves on each time it is freed, so older handles to it read as stale. Lookups
 // never allocate; taking a slot allocates only when all reserved slots are in use.
 class BodyRegistry {
 public:
@@ -25,17 +25,12 @@ public:
   // Frees the slot: the handle and every copy of it read as stale from now on. A stale handle
   // does nothing.
   void release(PhysicsHandle handle);
-  // The same slot, body and owner under a new generation: handles taken before read as stale.
-  // Answers the null handle for a stale one.
-  PhysicsHandle renew(PhysicsHandle handle);
 
   bool isCurrent(PhysicsHandle handle) const;
   // Null when the handle is stale (or its body is not made yet, for `body`).
   b2Body* body(PhysicsHandle handle) const;
   void* owner(PhysicsHandle handle) const;
   void setOwner(PhysicsHandle handle, void* owner);
-  // The current handle of a slot in use, or the null handle.
-  PhysicsHandle current(std::uint32_t index) const;
 
   std::size_t size() const { return live_; }
   void clear();

@@ -8,9 +8,13 @@
 
 namespace engine {
 
-b2Fixture* PhysicsFixtures::add(b2Body& body, const b2Shape& shape, const b2FixtureDef& material) {
+void PhysicsFixtures::checkNotInStep(const b2Body& body) {
   if (body.GetWorld()->IsLocked())
-    throw std::logic_error("PhysicsFixtures: a fixture cannot be added during a step");
+    throw std::logic_error("PhysicsFixtures: a fixture cannot be added or reshaped during a step");
+}
+
+b2Fixture* PhysicsFixtures::add(b2Body& body, const b2Shape& shape, const b2FixtureDef& material) {
+  checkNotInStep(body);
   b2FixtureDef def = material;
   def.shape = &shape;
   return body.CreateFixture(&def);
@@ -18,8 +22,11 @@ b2Fixture* PhysicsFixtures::add(b2Body& body, const b2Shape& shape, const b2Fixt
 
 b2Fixture* PhysicsFixtures::addEdge(b2Body& body, const Point& a, const Point& b,
                                     const b2FixtureDef& material) {
-  const b2Vec2 from = PhysicsScale::toMetres(a);
-  const b2Vec2 to = PhysicsScale::toMetres(b);
+  return addEdgeInMetres(body, PhysicsScale::toMetres(a), PhysicsScale::toMetres(b), material);
+}
+
+b2Fixture* PhysicsFixtures::addEdgeInMetres(b2Body& body, const b2Vec2& from, const b2Vec2& to,
+                                            const b2FixtureDef& material) {
   if (b2DistanceSquared(from, to) <= b2_linearSlop * b2_linearSlop) {
     throw std::invalid_argument("PhysicsFixtures: an edge needs two distinct ends");
   }
@@ -28,14 +35,44 @@ b2Fixture* PhysicsFixtures::addEdge(b2Body& body, const Point& a, const Point& b
   return add(body, edge, material);
 }
 
-b2Fixture* PhysicsFixtures::addBox(b2Body& body, double width, double height, const b2FixtureDef& material) {
+namespace {
+void checkBoxSize(double width, double height) {
   if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height)) {
     throw std::invalid_argument("PhysicsFixtures: a box needs a finite size above 0, not " +
                                 std::to_string(width) + " x " + std::to_string(height));
   }
+}
+}  // namespace
+
+b2Fixture* PhysicsFixtures::addBox(b2Body& body, double width, double height, const b2FixtureDef& material) {
+  checkBoxSize(width, height);
   b2PolygonShape box;
   box.SetAsBox(PhysicsScale::toMetres(width / 2.0), PhysicsScale::toMetres(height / 2.0));
   return add(body, box, material);
+}
+
+b2Fixture* PhysicsFixtures::addBox(b2Body& body, double width, double height, const Point& centre,
+                                   const b2FixtureDef& material) {
+  checkBoxSize(width, height);
+  b2PolygonShape box;
+  box.SetAsBox(PhysicsScale::toMetres(width / 2.0), PhysicsScale::toMetres(height / 2.0),
+               PhysicsScale::toMetres(centre), 0.0f);
+  return add(body, box, material);
+}
+
+bool PhysicsFixtures::resizeBox(b2Body& body, double width, double height) {
+  checkNotInStep(body);
+  checkBoxSize(width, height);
+  b2Fixture* fixture = body.GetFixtureList();
+  if (!fixture || fixture->GetType() != b2Shape::e_polygon) return false;
+  static_cast<b2PolygonShape*>(fixture->GetShape())
+      ->SetAsBox(PhysicsScale::toMetres(width / 2.0), PhysicsScale::toMetres(height / 2.0));
+  return true;
+}
+
+std::uintptr_t PhysicsFixtures::userData(const b2Fixture* fixture) {
+  // Box2D 2.4 reads user data through a non-const accessor only.
+  return fixture ? const_cast<b2Fixture*>(fixture)->GetUserData().pointer : 0;
 }
 
 namespace {

@@ -84,12 +84,6 @@ void PhysicsWorld::setTransform(PhysicsHandle handle, const b2Vec2& position, fl
   request(change);
 }
 
-PhysicsHandle PhysicsWorld::renew(PhysicsHandle handle) {
-  const PhysicsHandle renewed = registry_.renew(handle);
-  if (b2Body* b = registry_.body(renewed)) b->GetUserData().pointer = renewed.pack();
-  return renewed;
-}
-
 PhysicsHandle PhysicsWorld::handleOf(const b2Body* body) {
   // Box2D 2.4 reads user data through a non-const accessor only.
   return body ? PhysicsHandle::unpack(const_cast<b2Body*>(body)->GetUserData().pointer) : PhysicsHandle{};
@@ -97,6 +91,55 @@ PhysicsHandle PhysicsWorld::handleOf(const b2Body* body) {
 
 PhysicsHandle PhysicsWorld::handleOf(const b2Fixture* fixture) {
   return fixture ? handleOf(fixture->GetBody()) : PhysicsHandle{};
+}
+
+b2Vec2 PhysicsWorld::position(PhysicsHandle handle) const {
+  const b2Body* b = body(handle);
+  return b ? b->GetPosition() : b2Vec2(0.0f, 0.0f);
+}
+
+float PhysicsWorld::angle(PhysicsHandle handle) const {
+  const b2Body* b = body(handle);
+  return b ? b->GetAngle() : 0.0f;
+}
+
+b2Vec2 PhysicsWorld::worldCenter(PhysicsHandle handle) const {
+  const b2Body* b = body(handle);
+  return b ? b->GetWorldCenter() : b2Vec2(0.0f, 0.0f);
+}
+
+b2Vec2 PhysicsWorld::linearVelocity(PhysicsHandle handle) const {
+  const b2Body* b = body(handle);
+  return b ? b->GetLinearVelocity() : b2Vec2(0.0f, 0.0f);
+}
+
+bool PhysicsWorld::isAwake(PhysicsHandle handle) const {
+  const b2Body* b = body(handle);
+  return b && b->IsAwake();
+}
+
+void PhysicsWorld::setLinearVelocity(PhysicsHandle handle, const b2Vec2& velocity) {
+  if (b2Body* b = body(handle)) b->SetLinearVelocity(velocity);
+}
+
+void PhysicsWorld::setAngularVelocity(PhysicsHandle handle, float velocity) {
+  if (b2Body* b = body(handle)) b->SetAngularVelocity(velocity);
+}
+
+void PhysicsWorld::applyLinearImpulse(PhysicsHandle handle, const b2Vec2& impulse, const b2Vec2& point) {
+  if (b2Body* b = body(handle)) b->ApplyLinearImpulse(impulse, point, true);
+}
+
+void PhysicsWorld::setAwake(PhysicsHandle handle, bool awake) {
+  if (b2Body* b = body(handle)) b->SetAwake(awake);
+}
+
+void PhysicsWorld::setFixedRotation(PhysicsHandle handle, bool fixed) {
+  if (b2Body* b = body(handle)) b->SetFixedRotation(fixed);
+}
+
+void PhysicsWorld::resetMassData(PhysicsHandle handle) {
+  if (b2Body* b = body(handle)) b->ResetMassData();
 }
 
 void PhysicsWorld::rayCast(b2RayCastCallback& callback, const b2Vec2& from, const b2Vec2& to) {
@@ -146,14 +189,11 @@ void PhysicsWorld::runQueue() {
 
 void PhysicsWorld::apply(const Change& change) {
   if (change.type == ChangeType::Create) {
-    // A renew may have moved the generation on while the creation waited: the body takes the
-    // slot's current handle.
-    const PhysicsHandle handle = registry_.current(change.handle.index);
-    if (handle.isNull()) return;
+    if (!registry_.isCurrent(change.handle)) return;
     b2BodyDef def = change.def;
-    def.userData.pointer = handle.pack();
+    def.userData.pointer = change.handle.pack();
     b2Body* created = world_->CreateBody(&def);
-    registry_.bind(handle, created);
+    registry_.bind(change.handle, created);
     if (change.build) change.build(*created, change.context);
     return;
   }

@@ -12,25 +12,25 @@
 //                                                     // the changes asked for during it
 //   world.forEachBody([&](const PhysicsBodyState& b) {
 //     if (b.type == b2_staticBody || !b.enabled || !b.handle.is(Kind::Block)) return;
-//     auto* view = world.ownerAs<BlockView>(b.handle, Kind::Block);
+//     auto* view = static_cast<BlockView*>(world.owner(b.handle));
 //     view->setX(PhysicsScale::toPixels(b.position.x)); ...
 //   });
 //
 // Handles: a body made here carries a PhysicsHandle (kind, slot, generation) as its user data;
-// `handleOf(body)` reads it back, `owner(handle)` / `ownerAs<T>` answer the raw owner pointer the
-// game gave, or null once the body is destroyed or the handle renewed (a pooled view taken again
-// calls `renew` so that records of its last use read as stale). `kind` is the game's number, most
-// simply an enum with a 16-bit base.
+// `handleOf(body)` reads it back, `owner(handle)` answers the raw owner pointer the game gave, or
+// null once the body is destroyed (a handle kept past it never finds the body that takes its slot
+// next). `kind` is the game's number, most simply an enum with a 16-bit base.
 //
 // Changes that Box2D forbids while it is busy (creating, destroying, enabling or disabling,
 // re-filtering and moving a body) go through the bridge, never straight to the b2Body or
 // b2World (Debian's Box2D aborts on them inside a step). Asked for inside the step (from a
 // contact callback), inside a query (from a ray-cast or AABB callback), inside the body walk or
 // while queued changes run, they wait in a queue and run in the order asked as soon as the
-// outermost of these ends; asked for at any other time they happen at once. Velocities, awake
-// flags and forces are set on the b2Body directly: Box2D takes them at any time, so they act at
-// once even while a queued change to the same body waits. A queued change on a handle that has
-// gone stale by its turn is skipped.
+// outermost of these ends; asked for at any other time they happen at once. Velocities, impulses,
+// awake flags, fixed rotation and mass are set by handle too, but Box2D takes them at any time, so
+// they act at once even while a queued change to the same body waits. A queued change on a handle
+// that has gone stale by its turn is skipped; a read or a push on a stale handle (or on one whose
+// body still waits to be made) finds no body: it reads zeros and does nothing.
 //
 // Callbacks run by Box2D (contacts, rays, boxes) must not throw: Box2D does not unwind and would
 // stay locked.
@@ -60,6 +60,16 @@ struct PhysicsSettings {
   // Storage reserved up front, so that a battle's set-up fills it without growing it.
   std::size_t bodyCapacity = 256;
   std::size_t queueCapacity = 64;
+};
+
+// One fixture a ray crosses, in metres. `handle` is null for a body made without the bridge.
+struct PhysicsRayHit {
+  PhysicsHandle handle;
+  b2BodyType type = b2_staticBody;
+  const b2Fixture* fixture = nullptr;
+  b2Vec2 point{0.0f, 0.0f};
+  b2Vec2 normal{0.0f, 0.0f};
+  float fraction = 0.0f;
 };
 
 // One body as the walk reports it. Positions are in metres, angles in radians.
@@ -122,19 +132,27 @@ public:
   // Position in metres, angle in radians.
   void setTransform(PhysicsHandle handle, const b2Vec2& position, float angle);
 
+  // --- reading and pushing bodies, at once ------------------------------------------------
+  // Position and centre of mass in metres, angle in radians, velocity in metres a second.
+  b2Vec2 position(PhysicsHandle handle) const;
+  float angle(PhysicsHandle handle) const;
+  b2Vec2 worldCenter(PhysicsHandle handle) const;
+  b2Vec2 linearVelocity(PhysicsHandle handle) const;
+  bool isAwake(PhysicsHandle handle) const;
+  void setLinearVelocity(PhysicsHandle handle, const b2Vec2& velocity);
+  void setAngularVelocity(PhysicsHandle handle, float velocity);
+  // Wakes the body. `point` in world metres.
+  void applyLinearImpulse(PhysicsHandle handle, const b2Vec2& impulse, const b2Vec2& point);
+  void setAwake(PhysicsHandle handle, bool awake);
+  void setFixedRotation(PhysicsHandle handle, bool fixed);
+  // Mass and inertia again from the fixtures, after a shape changed in place.
+  void resetMassData(PhysicsHandle handle);
+
   // --- handles ----------------------------------------------------------------------------
+  // For building fixtures (PhysicsFixtures) and for tests; the game pushes bodies by handle.
   b2Body* body(PhysicsHandle handle) const { return registry_.body(handle); }
   void* owner(PhysicsHandle handle) const { return registry_.owner(handle); }
-  // The owner as a T when the handle is current and of that kind, else null.
-  template <class T, class Kind>
-  T* ownerAs(PhysicsHandle handle, Kind kind) const {
-    return handle.is(kind) ? static_cast<T*>(registry_.owner(handle)) : nullptr;
-  }
   bool isCurrent(PhysicsHandle handle) const { return registry_.isCurrent(handle); }
-  void setOwner(PhysicsHandle handle, void* owner) { registry_.setOwner(handle, owner); }
-  // A new generation for the same body and owner (written into the body's user data); earlier
-  // copies read as stale. The null handle for a stale one.
-  PhysicsHandle renew(PhysicsHandle handle);
   std::size_t bodyCount() const { return registry_.size(); }
 
   static PhysicsHandle handleOf(const b2Body* body);
@@ -149,8 +167,9 @@ public:
   // Forwarded to Box2D (metres) as locked sections. A ray of no length reports nothing.
   void rayCast(b2RayCastCallback& callback, const b2Vec2& from, const b2Vec2& to);
   void queryAABB(b2QueryCallback& callback, const b2AABB& box);
-  // The same with a callable: float(b2Fixture*, const b2Vec2& point, const b2Vec2& normal,
-  // float fraction) for rays, bool(b2Fixture*) for boxes.
+  // The same with a callable: float(const PhysicsRayHit&) for rays, reported as Box2D finds them
+  // (not in order along the ray) and answered as Box2D's callback is (-1 skips the fixture, 0 ends
+  // the ray, a fraction clips it, 1 goes on); bool(b2Fixture*) for boxes.
   template <class Report>
   void rayCast(const b2Vec2& from, const b2Vec2& to, Report&& report);
   template <class Report>
@@ -228,7 +247,8 @@ void PhysicsWorld::rayCast(const b2Vec2& from, const b2Vec2& to, Report&& report
     explicit Forward(std::remove_reference_t<Report>& r) : report(r) {}
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
                         float fraction) override {
-      return report(fixture, point, normal, fraction);
+      const PhysicsRayHit hit{handleOf(fixture), fixture->GetBody()->GetType(), fixture, point, normal, fraction};
+      return report(hit);
     }
     std::remove_reference_t<Report>& report;
   } forward(report);

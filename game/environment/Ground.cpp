@@ -7,6 +7,7 @@
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Image.h"
 #include "engine/display/Sprite.h"
+#include "engine/physics/PhysicsScale.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RootTexture.h"
@@ -64,7 +65,8 @@ void Ground::createGround(GroundBodies* bodies) {
 std::vector<engine::Point> Ground::physicsVertices() const {
   std::vector<engine::Point> metres;
   metres.reserve(bodyPoints_.size());
-  for (const engine::Point& p : bodyPoints_) metres.push_back({p.x / worldScale, p.y / worldScale});
+  for (const engine::Point& p : bodyPoints_)
+    metres.push_back({engine::PhysicsScale::toMetresDouble(p.x), engine::PhysicsScale::toMetresDouble(p.y)});
   return metres;
 }
 

@@ -23,7 +23,6 @@ namespace quorrin {
 class Ground {
 public:
   static constexpr double depth = 1080;
-  static constexpr double worldScale = 30;  // pixels per metre
   // The body's surface stands this far above the drawn line.
   static constexpr double bodyLift = 2;
 

@@ -21,22 +21,10 @@ namespace {
 // A blast hits everything it reaches as hard as a fast impact.
 constexpr double BLAST_SQUARED_SPEED = 2000;
 
-// Keeps the last fixture a ray reports; answering 1 never shortens the ray.
-class LastHit : public b2RayCastCallback {
-public:
-  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2&, float) override {
-    body = fixture->GetBody();
-    where = point;
-    return 1.0f;
-  }
-  b2Body* body = nullptr;
-  b2Vec2 where{0, 0};
-};
-
 // Bodies already reached in the current blast. Chains of kegs nest blasts, so each depth keeps its
 // own list; the lists keep their room between blasts, so a blast allocates nothing once warm.
 struct ReachedLists {
-  std::vector<std::vector<const b2Body*>> byDepth;
+  std::vector<std::vector<engine::PhysicsHandle>> byDepth;
   std::size_t depth = 0;
 };
 ReachedLists& reachedLists() {
@@ -63,19 +51,25 @@ void Blast::run(const b2Vec2& centre, int power, double radius) {
     double theta = i * inv_numRays * 2 * std::numbers::pi;
     b2Vec2 end(static_cast<float>(centre.x + radius * std::sin(theta)),
                static_cast<float>(centre.y + radius * std::cos(theta)));
-    LastHit hit;
-    world->box2d().RayCast(&hit, centre, end);
-    if (!hit.body || hit.body->GetType() == b2_staticBody) continue;
+    // The last fixture the ray reports; answering 1 never shortens the ray.
+    engine::PhysicsRayHit hit;
+    bool reached = false;
+    world->rayCast(centre, end, [&](const engine::PhysicsRayHit& reported) {
+      hit = reported;
+      reached = true;
+      return 1.0f;
+    });
+    if (!reached || hit.type == b2_staticBody) continue;
 
-    double vx = hit.where.x - centre.x, vy = hit.where.y - centre.y;
+    double vx = hit.point.x - centre.x, vy = hit.point.y - centre.y;
     double dist = std::sqrt(vx * vx + vy * vy);
     if (dist == 0) continue;
     double m = push(power, dist);
-    auto& reached = lists.byDepth[depth];
-    bool sound = std::find(reached.begin(), reached.end(), hit.body) == reached.end();
-    if (sound) reached.push_back(hit.body);
+    auto& bodies = lists.byDepth[depth];
+    const engine::PhysicsHandle handle = hit.handle;
+    bool sound = std::find(bodies.begin(), bodies.end(), handle) == bodies.end();
+    if (sound) bodies.push_back(handle);
 
-    auto handle = engine::PhysicsWorld::handleOf(hit.body);
     void* owner = world->owner(handle);
     bool pushIt = true;
     if (handle.is(BODY_BLOCK) && owner) {
@@ -88,8 +82,8 @@ void Blast::run(const b2Vec2& centre, int power, double radius) {
       pushIt = !unit->doDamage({.squaredSpeed = BLAST_SQUARED_SPEED, .impulse = 2 * m, .playSound = sound});
     }
     if (!pushIt) continue;
-    hit.body->SetAwake(true);
-    hit.body->SetLinearVelocity(b2Vec2(static_cast<float>(m * vx / dist), static_cast<float>(m * vy / dist)));
+    world->setAwake(handle, true);
+    world->setLinearVelocity(handle, b2Vec2(static_cast<float>(m * vx / dist), static_cast<float>(m * vy / dist)));
   }
   --lists.depth;
 }

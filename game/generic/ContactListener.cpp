@@ -56,7 +56,7 @@ void consume(const Side& side) {
 engine::Point contactPoint(b2Contact* contact) {
   b2WorldManifold manifold;
   contact->GetWorldManifold(&manifold);
-  return {manifold.points[0].x * GameModel::worldScale, manifold.points[0].y * GameModel::worldScale};
+  return engine::PhysicsScale::toPixels(manifold.points[0]);
 }
 
 void particleAt(const char* kind, engine::Point at) {
@@ -101,8 +101,8 @@ void ContactListener::BeginContact(b2Contact* contact) {
   ContactRecord record;
   record.objA = a.handle;
   record.objB = b.handle;
-  record.velocityA = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
-  record.velocityB = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
+  record.velocityA = GameModel::world->linearVelocity(a.handle);
+  record.velocityB = GameModel::world->linearVelocity(b.handle);
   record.velocitySum = record.velocityA + record.velocityB;
   model->contacts.push_back(record);
 }
@@ -184,7 +184,7 @@ void ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* impu
                                                .projectileLevel = projectile->level(),
                                                .heroShot = projectile->heroShot(),
                                                .attackerInRage = projectile->inRage});
-    if (destroyed && projectile->body()) projectile->body()->SetLinearVelocity(0.5f * entryVelocity);
+    if (destroyed) GameModel::world->setLinearVelocity(shot->handle, 0.5f * entryVelocity);
   } else if (shot && ground) {
     stopFollowing();
     if (s >= MIN_VELOCITY_TRIGGER_SQUARED && force > 100) {

@@ -1,9 +1,10 @@
 #include "game/generic/ShapeData.h"
 
-#include <box2d/b2_polygon_shape.h>
-
 #include <initializer_list>
+#include <span>
 
+#include "engine/physics/PhysicsFixtures.h"
+#include "engine/physics/PhysicsScale.h"
 #include "engine/render/Texture.h"
 #include "game/main/Assets.h"
 
@@ -19,8 +20,8 @@ using Authored = std::initializer_list<std::initializer_list<engine::Point>>;
 
 // Authored pixels to metres, then shifted so that the picture's centre is the body's origin.
 ShapeData::Shape build(Authored polygons, engine::Point pictureSize) {
-  constexpr double worldScale = 30;
-  double shiftX = -pictureSize.x / 2 / worldScale, shiftY = -pictureSize.y / 2 / worldScale;
+  double shiftX = engine::PhysicsScale::toMetresDouble(-pictureSize.x / 2),
+         shiftY = engine::PhysicsScale::toMetresDouble(-pictureSize.y / 2);
   ShapeData::Shape shape;
   for (const auto& polygon : polygons) {
     ShapeData::Polygon& out = shape.emplace_back();
@@ -66,21 +67,12 @@ void ShapeData::reset() {
   triangleBlockData.clear();
 }
 
-b2FixtureDef ShapeData::fixture(const b2FixtureDef& material, const b2Shape& shape) {
-  b2FixtureDef made = material;
-  made.shape = &shape;
-  return made;
-}
-
 void ShapeData::addFixtures(b2Body& body, const Shape& outline, const b2FixtureDef& material) {
   std::vector<b2Vec2> points;
   for (const auto& polygon : outline) {
     points.clear();
     for (const auto& p : polygon) points.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
-    b2PolygonShape shape;
-    shape.Set(points.data(), static_cast<int>(points.size()));
-    b2FixtureDef made = fixture(material, shape);
-    body.CreateFixture(&made);
+    engine::PhysicsFixtures::addPolygon(body, std::span<const b2Vec2>(points), material);
   }
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 
 #include "engine/geom/Geom.h"
@@ -21,7 +20,7 @@ public:
   // A picture's drawn size in battle pixels, by texture name.
   using PictureSize = std::function<engine::Point(const std::string& textureName)>;
 
-  // Pixels per metre at which the outlines were authored (not the world's 30).
+  // Pixels per metre at which the outlines were authored (not the world's PhysicsScale).
   static constexpr double ptm_ratio = 32;
 
   static Shape rockData;
@@ -37,9 +36,7 @@ public:
   // Empties the tables (end of a battle, tests).
   static void reset();
 
-  // A fixture made from `material` (density, restitution, friction, filter) for `shape`.
-  static b2FixtureDef fixture(const b2FixtureDef& material, const b2Shape& shape);
-  // One fixture of `material` per polygon of `outline`.
+  // One fixture of `material` (density, restitution, friction, filter) per polygon of `outline`.
   static void addFixtures(b2Body& body, const Shape& outline, const b2FixtureDef& material);
 };
 

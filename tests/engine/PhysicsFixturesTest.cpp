@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -106,4 +107,77 @@ TEST(PhysicsFixtures, RefusesOutlinesBox2DWouldMangleAndFixturesInsideAStep) {
   EXPECT_EQ(tried, 1);
   world.setContactListener(nullptr);
   world.step();
+}
+
+TEST(PhysicsFixtures, BuildsOffCentreBoxesAndEdgesInMetresAndReadsTheMaterialsWord) {
+  PhysicsWorld world(PhysicsSettings{});
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  b2Body& body = *world.body(world.createBody(def, 1));
+
+  b2FixtureDef tagged = material();
+  static const char torso[] = "Torso";
+  tagged.userData.pointer = reinterpret_cast<std::uintptr_t>(torso);
+  const b2Fixture* box = PhysicsFixtures::addBox(body, 18, 60, {3, 15}, tagged);
+  const auto* polygon = static_cast<const b2PolygonShape*>(box->GetShape());
+  b2PolygonShape expected;
+  expected.SetAsBox(9.0f / 30.0f, 1.0f, b2Vec2(0.1f, 0.5f), 0.0f);
+  ASSERT_EQ(polygon->m_count, 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(polygon->m_vertices[i].x, expected.m_vertices[i].x) << i;
+    EXPECT_FLOAT_EQ(polygon->m_vertices[i].y, expected.m_vertices[i].y) << i;
+  }
+  EXPECT_FLOAT_EQ(polygon->m_centroid.y, 0.5f);
+  EXPECT_EQ(reinterpret_cast<const char*>(PhysicsFixtures::userData(box)), torso);
+  EXPECT_EQ(PhysicsFixtures::userData(nullptr), 0u);
+
+  const auto* inMetres = static_cast<const b2EdgeShape*>(
+      PhysicsFixtures::addEdgeInMetres(body, b2Vec2(0, static_cast<float>(-2 / 30.0)),
+                                       b2Vec2(1, static_cast<float>(28 / 30.0)), material())->GetShape());
+  const auto* inPixels =
+      static_cast<const b2EdgeShape*>(PhysicsFixtures::addEdge(body, {0, -2}, {30, 28}, material())->GetShape());
+  EXPECT_EQ(inMetres->m_vertex1, inPixels->m_vertex1);
+  EXPECT_EQ(inMetres->m_vertex2, inPixels->m_vertex2);
+  EXPECT_FALSE(inMetres->m_oneSided);
+  EXPECT_THROW(PhysicsFixtures::addEdgeInMetres(body, b2Vec2(1, 1), b2Vec2(1, 1), material()), std::invalid_argument);
+}
+
+TEST(PhysicsFixtures, ResizesABoxInPlaceAndItsMassFollowsOnlyWhenReset) {
+  PhysicsWorld world(PhysicsSettings{.gravity = {0, 10}});
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  const PhysicsHandle handle = world.createBody(def, 1);
+  b2Body& body = *world.body(handle);
+  PhysicsFixtures::addBox(body, 2, 2, material());
+  const float standIn = body.GetMass();
+
+  ASSERT_TRUE(PhysicsFixtures::resizeBox(body, 60, 30));
+  const auto* box = static_cast<const b2PolygonShape*>(body.GetFixtureList()->GetShape());
+  EXPECT_FLOAT_EQ(box->m_vertices[2].x, 1.0f);
+  EXPECT_FLOAT_EQ(box->m_vertices[2].y, 0.5f);
+  EXPECT_EQ(body.GetMass(), standIn) << "the shape changed, the mass waits";
+  world.resetMassData(handle);
+  EXPECT_FLOAT_EQ(body.GetMass(), 30.0f * 2.0f * 1.0f);
+  EXPECT_THROW(PhysicsFixtures::resizeBox(body, -1, 30), std::invalid_argument);
+
+  b2Body& ball = *world.body(world.createBody(def, 1));
+  PhysicsFixtures::addCircle(ball, {0, 0}, 15, material());
+  EXPECT_FALSE(PhysicsFixtures::resizeBox(ball, 60, 30)) << "not a box";
+  EXPECT_EQ(ball.GetFixtureList()->GetShape()->m_radius, 0.5f);
+
+  // Reshaping during a step is refused as adding is.
+  b2Body& ground = *world.body(world.createBody(b2BodyDef(), 2));
+  world.setTransform(handle, {0, -0.4f}, 0);
+  PhysicsFixtures::addEdge(ground, {-90, 0}, {90, 0}, material());
+  BeginHook hook;
+  int tried = 0;
+  hook.hook = [&] {
+    if (tried++ == 0) {
+      EXPECT_THROW(PhysicsFixtures::resizeBox(body, 10, 10), std::logic_error);
+    }
+  };
+  world.setContactListener(&hook);
+  world.step();
+  EXPECT_GE(tried, 1);
+  world.setContactListener(nullptr);
 }

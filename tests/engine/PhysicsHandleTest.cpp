@@ -20,7 +20,7 @@ TEST(PhysicsHandle, PacksIntoUserDataAndBack) {
   EXPECT_EQ(PhysicsHandle{}.pack(), 0u);
 }
 
-TEST(BodyRegistry, AHandleGoesStaleWhenItsSlotIsFreedReusedOrRenewed) {
+TEST(BodyRegistry, AHandleGoesStaleWhenItsSlotIsFreedOrReused) {
   BodyRegistry registry;
   int first = 0, second = 0;
   const PhysicsHandle a = registry.acquire(3, &first);
@@ -47,13 +47,8 @@ TEST(BodyRegistry, AHandleGoesStaleWhenItsSlotIsFreedReusedOrRenewed) {
   // The right slot and generation under another kind is not the same handle.
   EXPECT_FALSE(registry.isCurrent({4, b.generation, b.index}));
 
-  const PhysicsHandle c = registry.renew(b);
-  EXPECT_FALSE(registry.isCurrent(b));
-  EXPECT_EQ(registry.owner(c), &second);
-  EXPECT_TRUE(registry.renew(b).isNull());
-
   registry.clear();
-  EXPECT_FALSE(registry.isCurrent(c));
+  EXPECT_FALSE(registry.isCurrent(b));
   EXPECT_EQ(registry.size(), 0u);
 }
 

@@ -24,4 +24,9 @@ TEST(PhysicsScale, ConvertsBetweenScenePixelsAndMetres) {
   EXPECT_DOUBLE_EQ(p.y, 15.0);
   // A fall of one metre in scene pixels, and back, loses nothing a view could show.
   EXPECT_NEAR(PhysicsScale::toPixels(PhysicsScale::toMetres(1234.5)), 1234.5, 1e-3);
+
+  // Dividing, as the battle's own arithmetic does: 23 / 30 and 23 * (1 / 30) differ in the last bit.
+  EXPECT_EQ(PhysicsScale::toMetresDouble(23), 23 / 30.0);
+  EXPECT_NE(PhysicsScale::toMetresDouble(23), 23 * (1 / 30.0));
+  EXPECT_EQ(PhysicsScale::toMetres(23), static_cast<float>(23 / 30.0));
 }

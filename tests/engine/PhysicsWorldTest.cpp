@@ -62,6 +62,22 @@ struct Scene {
   }
 };
 
+// A floor and a ball that touches it in the first step, with hooks on the contacts.
+struct Landing {
+  PhysicsWorld world{kSettings};
+  HookListener listener;
+  PhysicsHandle ground;
+  PhysicsHandle ball;
+
+  Landing() {
+    world.setContactListener(&listener);
+    ground = world.createBody(b2BodyDef(), kGround);
+    PhysicsFixtures::addEdge(*world.body(ground), {-300, 0}, {300, 0}, b2FixtureDef());
+    ball = world.createBody(dynamicAt(0, -0.45f), kBall);
+    PhysicsFixtures::addCircle(*world.body(ball), {0, 0}, 15, material());
+  }
+};
+
 // The same scene straight on Box2D, stepped as the battle's frame does.
 struct BareScene {
   b2World world{kSettings.gravity};
@@ -127,8 +143,8 @@ TEST(PhysicsWorld, AHandleOutlivingItsBodyOrItsReuseIsStale) {
   const PhysicsHandle first = world.createBody(dynamicAt(0, 0), kBall, &firstView);
   ASSERT_NE(world.body(first), nullptr);
   EXPECT_EQ(PhysicsWorld::handleOf(world.body(first)), first);
-  EXPECT_EQ(world.ownerAs<int>(first, kBall), &firstView);
-  EXPECT_EQ(world.ownerAs<int>(first, kCrate), nullptr) << "a lookup under the wrong kind";
+  EXPECT_EQ(world.owner(first), &firstView);
+  EXPECT_EQ(world.owner({kCrate, first.generation, first.index}), nullptr) << "a lookup under the wrong kind";
 
   world.destroyBody(first);
   EXPECT_EQ(world.body(first), nullptr);
@@ -141,16 +157,8 @@ TEST(PhysicsWorld, AHandleOutlivingItsBodyOrItsReuseIsStale) {
   const PhysicsHandle second = world.createBody(dynamicAt(1, 0), kBall, &secondView);
   EXPECT_EQ(second.index, first.index);
   EXPECT_FALSE(world.isCurrent(first));
-  EXPECT_EQ(world.ownerAs<int>(first, kBall), nullptr);
-  EXPECT_EQ(world.ownerAs<int>(second, kBall), &secondView);
-
-  // A pooled view taken again renews its handle: what was kept of its last use reads stale.
-  b2Body* body = world.body(second);
-  const PhysicsHandle renewed = world.renew(second);
-  EXPECT_FALSE(world.isCurrent(second));
-  EXPECT_EQ(world.body(renewed), body);
-  EXPECT_EQ(world.ownerAs<int>(renewed, kBall), &secondView);
-  EXPECT_EQ(PhysicsWorld::handleOf(body), renewed) << "the body's user data follows";
+  EXPECT_EQ(world.owner(first), nullptr);
+  EXPECT_EQ(world.owner(second), &secondView);
   EXPECT_EQ(world.bodyCount(), 1u);
 
   enum class Scoped : std::uint16_t { Border = 40 };
@@ -160,15 +168,11 @@ TEST(PhysicsWorld, AHandleOutlivingItsBodyOrItsReuseIsStale) {
 }
 
 TEST(PhysicsWorld, ChangesAskedForInsideTheStepRunAfterItInOrder) {
-  PhysicsWorld world(kSettings);
-  HookListener listener;
-  world.setContactListener(&listener);
-
-  const PhysicsHandle ground = world.createBody(b2BodyDef(), kGround);
-  PhysicsFixtures::addEdge(*world.body(ground), {-300, 0}, {300, 0}, b2FixtureDef());
-  // The ball touches the ground in the first step; the crate waits far away.
-  const PhysicsHandle ball = world.createBody(dynamicAt(0, -0.45f), kBall);
-  PhysicsFixtures::addCircle(*world.body(ball), {0, 0}, 15, material());
+  Landing landing;
+  PhysicsWorld& world = landing.world;
+  HookListener& listener = landing.listener;
+  const PhysicsHandle ball = landing.ball;
+  // The crate waits far away.
   const PhysicsHandle crate = world.createBody(dynamicAt(50, -20), kCrate);
   PhysicsFixtures::addBox(*world.body(crate), 30, 30, material());
   const PhysicsHandle sleeper = world.createBody(dynamicAt(-50, -20), kCrate);
@@ -309,8 +313,8 @@ TEST(PhysicsWorld, QueriesForwardToBox2DAndHoldTheirCallbacksChanges) {
   // A vertical ray through the stack, never shortened: every crate and the ground report.
   std::vector<PhysicsHandle> hits;
   world.rayCast(b2Vec2(0.1f, -10.0f), b2Vec2(0.1f, 1.0f),
-                [&](b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) {
-                  const PhysicsHandle h = PhysicsWorld::handleOf(fixture);
+                [&](const PhysicsRayHit& hit) {
+                  const PhysicsHandle h = hit.handle;
                   hits.push_back(h);
                   if (h.is(kCrate)) world.destroyBody(h);
                   EXPECT_NE(world.body(h), nullptr) << "not destroyed during the cast";
@@ -320,7 +324,7 @@ TEST(PhysicsWorld, QueriesForwardToBox2DAndHoldTheirCallbacksChanges) {
   EXPECT_EQ(world.box2d().GetBodyCount(), 1);
 
   int reported = 0;
-  world.rayCast(b2Vec2(1, 1), b2Vec2(1, 1), [&](b2Fixture*, const b2Vec2&, const b2Vec2&, float) {
+  world.rayCast(b2Vec2(1, 1), b2Vec2(1, 1), [&](const PhysicsRayHit&) {
     ++reported;
     return 1.0f;
   });
@@ -335,4 +339,125 @@ TEST(PhysicsWorld, QueriesForwardToBox2DAndHoldTheirCallbacksChanges) {
     return true;
   });
   EXPECT_EQ(reported, 1);
+}
+
+TEST(PhysicsWorld, AStaleHandleReadsAsGoneAndPushesNothingOnTheBodyThatTookItsSlot) {
+  PhysicsWorld world(PhysicsSettings{});
+  int firstView = 1, secondView = 2;
+  const PhysicsHandle first = world.createBody(dynamicAt(4, 5), kBall, &firstView);
+  PhysicsFixtures::addCircle(*world.body(first), {0, 0}, 15, material());
+  world.setLinearVelocity(first, {3, -1});
+  EXPECT_EQ(world.position(first), b2Vec2(4, 5));
+  EXPECT_EQ(world.linearVelocity(first), b2Vec2(3, -1));
+  world.destroyBody(first);
+
+  // A pooled view's body made again takes the freed slot; what kept the old handle must not reach it.
+  const PhysicsHandle second = world.createBody(dynamicAt(7, 8), kBall, &secondView);
+  PhysicsFixtures::addCircle(*world.body(second), {0, 0}, 15, material());
+  ASSERT_EQ(second.index, first.index);
+  world.setAwake(second, false);
+
+  world.setLinearVelocity(first, {9, 9});
+  world.setAngularVelocity(first, 2);
+  world.applyLinearImpulse(first, {50, -100}, {7, 8});
+  world.setAwake(first, true);
+  world.setFixedRotation(first, true);
+  world.resetMassData(first);
+  EXPECT_EQ(world.position(first), b2Vec2(0, 0));
+  EXPECT_EQ(world.worldCenter(first), b2Vec2(0, 0));
+  EXPECT_EQ(world.linearVelocity(first), b2Vec2(0, 0));
+  EXPECT_EQ(world.angle(first), 0.0f);
+  EXPECT_FALSE(world.isAwake(first));
+
+  const b2Body& body = *world.body(second);
+  EXPECT_EQ(body.GetLinearVelocity(), b2Vec2(0, 0));
+  EXPECT_EQ(body.GetAngularVelocity(), 0.0f);
+  EXPECT_FALSE(body.IsAwake());
+  EXPECT_FALSE(body.IsFixedRotation());
+  EXPECT_EQ(world.position(second), b2Vec2(7, 8));
+  EXPECT_EQ(world.owner(second), &secondView);
+
+  // Through its own handle the push lands, and wakes it.
+  world.applyLinearImpulse(second, {0, -2}, world.worldCenter(second));
+  EXPECT_TRUE(world.isAwake(second));
+  EXPECT_FLOAT_EQ(world.linearVelocity(second).y, -2.0f / body.GetMass());
+}
+
+TEST(PhysicsWorld, PushesInsideTheStepActAtOnceWhileMovesAndSetUpWait) {
+  Landing landing;
+  PhysicsWorld& world = landing.world;
+  HookListener& listener = landing.listener;
+  const PhysicsHandle ball = landing.ball;
+
+  auto build = [](b2Body& body, void*) { PhysicsFixtures::addBox(body, 30, 30, material()); };
+  PhysicsHandle spawned;
+  int begins = 0;
+  listener.begin = [&](b2Contact*) {
+    if (++begins > 1) return;
+    world.setTransform(ball, {5, -20}, 0);
+    world.setLinearVelocity(ball, {0, -7});
+    EXPECT_EQ(world.linearVelocity(ball), b2Vec2(0, -7)) << "a velocity is taken at once";
+    EXPECT_NE(world.position(ball), b2Vec2(5, -20)) << "a move waits for the step's end";
+
+    spawned = world.createBody(dynamicAt(-4, -3), kCrate, nullptr, build);
+    // Until the queue makes it, the new body reads as none and takes no push.
+    EXPECT_EQ(world.position(spawned), b2Vec2(0, 0));
+    world.applyLinearImpulse(spawned, {100, 0}, {-4, -3});
+    world.setAwake(spawned, false);
+    EXPECT_FALSE(world.isAwake(spawned));
+  };
+  world.step();
+  ASSERT_EQ(begins, 1);
+  EXPECT_EQ(world.position(ball), b2Vec2(5, -20));
+  EXPECT_LT(world.linearVelocity(ball).y, -6.0f) << "the step went on from the velocity set inside it";
+  EXPECT_EQ(world.position(spawned), b2Vec2(-4, -3));
+  EXPECT_EQ(world.linearVelocity(spawned), b2Vec2(0, 0));
+  EXPECT_TRUE(world.isAwake(spawned));
+  ASSERT_NE(world.body(spawned)->GetFixtureList(), nullptr);
+  EXPECT_GT(world.body(spawned)->GetMass(), 0.0f) << "built by the queue, then given its mass";
+}
+
+TEST(PhysicsWorld, ARayCastThroughTheBridgeReportsWhatBox2DReports) {
+  Scene scene;
+  PhysicsWorld& world = scene.world;
+  const PhysicsHandle ball = world.createBody(dynamicAt(1.2f, -1.0f), kBall);
+  PhysicsFixtures::addCircle(*world.body(ball), {0, 0}, 12, material());
+
+  struct Hit {
+    PhysicsHandle handle;
+    b2BodyType type;
+    b2Vec2 point, normal;
+    float fraction;
+    bool operator==(const Hit&) const = default;
+  };
+  // Box2D's own answer, straight from the b2World, for every way a callback may answer.
+  struct Record : b2RayCastCallback {
+    std::vector<Hit> hits;
+    float answer = 1;
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
+      hits.push_back({PhysicsWorld::handleOf(f), f->GetBody()->GetType(), p, n, fraction});
+      return answer < 0 ? answer : answer == 2 ? fraction : answer;
+    }
+  };
+  const b2Vec2 from(-2.0f, -3.2f), to(3.0f, 0.4f);
+  for (float answer : {1.0f, 0.0f, -1.0f, 2.0f}) {  // 2: clip the ray at each hit, as a nearest-hit search
+    Record bare;
+    bare.answer = answer;
+    world.box2d().RayCast(&bare, from, to);
+    std::vector<Hit> bridged;
+    world.rayCast(from, to, [&](const PhysicsRayHit& h) {
+      bridged.push_back({h.handle, h.type, h.point, h.normal, h.fraction});
+      EXPECT_EQ(PhysicsWorld::handleOf(h.fixture), h.handle);
+      return answer < 0 ? answer : answer == 2 ? h.fraction : answer;
+    });
+    EXPECT_GE(bare.hits.size(), answer == 1 ? 3u : 1u) << answer;
+    EXPECT_EQ(bridged, bare.hits) << "answering " << answer;
+  }
+  // The ground is reported as the static body it is.
+  bool sawGround = false;
+  world.rayCast(b2Vec2(-5, -0.1f), b2Vec2(-5, 0.1f), [&](const PhysicsRayHit& h) {
+    sawGround = h.handle.is(kGround) && h.type == b2_staticBody;
+    return 1.0f;
+  });
+  EXPECT_TRUE(sawGround);
 }

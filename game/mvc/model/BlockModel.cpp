@@ -3,6 +3,8 @@
 #include <box2d/box2d.h>
 #include <pugixml.hpp>
 
+#include "engine/physics/PhysicsFixtures.h"
+#include "engine/physics/PhysicsScale.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
 #include "engine/render/Texture.h"
@@ -17,7 +19,7 @@
 
 namespace quorrin {
 
-const double BlockModel::blastRadius = 150 * Quorrin::HDScaleFactor.x / 30.0;
+const double BlockModel::blastRadius = engine::PhysicsScale::toMetresDouble(150 * Quorrin::HDScaleFactor.x);
 
 namespace {
 
@@ -88,24 +90,23 @@ bool BlockModel::isStone() const { return type.rfind("STONE", 0) == 0; }
 
 bool BlockModel::isRamp() const { return type == "STONE_TRIANGLE" || type == "WOOD_TRIANGLE"; }
 
-void BlockModel::createBody(BlockView* view) {
+void BlockModel::createBody(void* owner) {
   auto& world = *GameModel::world;
   b2BodyDef def;
   def.type = b2_dynamicBody;
   def.enabled = false;
-  body = world.body(world.createBody(def, BODY_BLOCK, view));
+  handle = world.createBody(def, BODY_BLOCK, owner);
+  b2Body& body = *world.body(handle);
   b2FixtureDef material;
   material.density = static_cast<float>(density);
   material.restitution = static_cast<float>(restitution);
   material.friction = static_cast<float>(friction);
   material.filter = CollisionFilter::forKind(CollisionFilter::Kind::Block);
   if (isRamp()) {
-    ShapeData::addFixtures(*body, ShapeData::triangleBlockData, material);
+    ShapeData::addFixtures(body, ShapeData::triangleBlockData, material);
   } else {
-    b2PolygonShape box;
-    box.SetAsBox(1.0f / 30.0f, 1.0f / 30.0f);
-    b2FixtureDef made = ShapeData::fixture(material, box);
-    body->CreateFixture(&made);
+    // A 2 px stand-in until the block's view gives it its picture's size.
+    engine::PhysicsFixtures::addBox(body, 2.0, 2.0, material);
   }
 }
 

@@ -4,9 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/physics/PhysicsHandle.h"
 #include "game/interfaces/Model.h"
-
-class b2Body;
 
 namespace quorrin {
 
@@ -22,7 +21,8 @@ public:
   explicit BlockModel(const std::string& type);
   ~BlockModel() override;
 
-  void createBody(BlockView* view);
+  // `owner` is what the body's handle answers (the block's view).
+  void createBody(void* owner);
   void dispose() override;
 
   bool isStone() const;
@@ -36,7 +36,7 @@ public:
   bool damaged = false;
   std::shared_ptr<Image> normalPicture;
   std::shared_ptr<Image> damagedPicture;  // none for gunpowder
-  b2Body* body = nullptr;
+  engine::PhysicsHandle handle;
   double smallestOriginVolume = 0;
   double inv_volume = 0;
   bool playSound = true;

@@ -4,6 +4,8 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/physics/PhysicsFixtures.h"
+#include "engine/physics/PhysicsScale.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
 #include "game/control/Camera.h"
@@ -26,7 +28,8 @@
 
 namespace quorrin {
 
-const int ProjectileModel::blastRadius = Numbers::roundToInt32(150 * Quorrin::HDScaleFactor.x / 30.0);
+const int ProjectileModel::blastRadius =
+    Numbers::roundToInt32(engine::PhysicsScale::toMetresDouble(150 * Quorrin::HDScaleFactor.x));
 
 namespace {
 
@@ -54,7 +57,7 @@ ProjectileModel::ProjectileModel(int level) : level(level) {
 
 ProjectileModel::~ProjectileModel() = default;
 
-void ProjectileModel::createBody(ProjectileView* view, double density, double bounce, double friction) {
+void ProjectileModel::createBody(void* owner, double density, double bounce, double friction) {
   auto& world = *GameModel::world;
   b2BodyDef def;
   def.type = b2_dynamicBody;
@@ -62,7 +65,8 @@ void ProjectileModel::createBody(ProjectileView* view, double density, double bo
   def.enabled = false;
   if (level >= 2 && level <= 3) def.angularDamping = 1;
   if (level >= 4) def.angularDamping = 4;
-  body = world.body(world.createBody(def, BODY_PROJECTILE, view));
+  handle = world.createBody(def, BODY_PROJECTILE, owner);
+  b2Body& body = *world.body(handle);
   b2FixtureDef material;
   material.density = static_cast<float>(density);
   material.restitution = static_cast<float>(bounce);
@@ -70,12 +74,9 @@ void ProjectileModel::createBody(ProjectileView* view, double density, double bo
   material.filter = CollisionFilter::forKind(CollisionFilter::Kind::HeroProjectile);
   if (level <= 3) {
     const auto& table = level == 1 ? ShapeData::rockData : level == 2 ? ShapeData::arrowData : ShapeData::crossbowArrowData;
-    ShapeData::addFixtures(*body, table, material);
+    ShapeData::addFixtures(body, table, material);
   } else {
-    b2CircleShape circle;
-    circle.m_radius = static_cast<float>(asset->width() / 2 / 30.0);
-    b2FixtureDef made = ShapeData::fixture(material, circle);
-    body->CreateFixture(&made);
+    engine::PhysicsFixtures::addCircle(body, {0.0, 0.0}, asset->width() / 2, material);
   }
 }
 
@@ -87,18 +88,18 @@ void ProjectileModel::init(ProjectileView* view, const Shot& shot) {
   view->pool = false;
   view->inPool = false;
   auto& world = *GameModel::world;
-  auto handle = world.handleOf(body);
   world.setFilter(handle, CollisionFilter::forKind(friendly ? CollisionFilter::Kind::HeroProjectile
                                                             : CollisionFilter::Kind::EnemyProjectile));
-  world.setTransform(handle, body->GetPosition(), static_cast<float>(shot.rotation));
+  world.setTransform(handle, world.position(handle), static_cast<float>(shot.rotation));
   world.setEnabled(handle, true);
-  body->SetAwake(true);
-  body->SetAngularVelocity(0);
+  world.setAwake(handle, true);
+  world.setAngularVelocity(handle, 0);
   shoot();
 }
 
 void ProjectileModel::shoot() {
-  body->SetLinearVelocity(b2Vec2(static_cast<float>(launchVelocity.x), static_cast<float>(launchVelocity.y)));
+  GameModel::world->setLinearVelocity(
+      handle, b2Vec2(static_cast<float>(launchVelocity.x), static_cast<float>(launchVelocity.y)));
 }
 
 void ProjectileModel::explode(ProjectileView* view) {
@@ -108,7 +109,7 @@ void ProjectileModel::explode(ProjectileView* view) {
   int I = GameData::hero.intellect;
   int power =
       Numbers::roundToInt32(Blast::blastPower + Blast::blastPower * ((L - 1) * 0.25 + (I - 1) * 0.05));
-  Blast::run(body->GetPosition(), power, blastRadius);
+  Blast::run(GameModel::world->position(handle), power, blastRadius);
   ShowQueue::shakeCamera(50, 0.3);
 }
 

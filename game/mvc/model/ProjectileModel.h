@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "engine/geom/Geom.h"
+#include "engine/physics/PhysicsHandle.h"
 #include "game/generic/Shot.h"
 #include "game/interfaces/Model.h"
-
-class b2Body;
 
 namespace quorrin {
 
@@ -24,7 +23,8 @@ public:
   explicit ProjectileModel(int level);
   ~ProjectileModel() override;
 
-  void createBody(ProjectileView* view, double density, double bounce, double friction);
+  // `owner` is what the body's handle answers (the shot's view).
+  void createBody(void* owner, double density, double bounce, double friction);
   void init(ProjectileView* view, const Shot& shot);
   void shoot();
   void explode(ProjectileView* view);
@@ -32,7 +32,7 @@ public:
 
   int level;
   std::shared_ptr<Image> asset;
-  b2Body* body = nullptr;
+  engine::PhysicsHandle handle;
   bool friendly = true;
   bool heroShot = false;
   double launchAngle = 0;

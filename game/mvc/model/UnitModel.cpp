@@ -8,6 +8,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/display/Image.h"
+#include "engine/physics/PhysicsFixtures.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/skeleton/Armature.h"
 #include "engine/skeleton/WorldClock.h"
@@ -95,39 +96,29 @@ UnitModel::~UnitModel() {
 
 std::string UnitModel::poolKey() const { return PoolKey::forUnit(hero, friendly, level); }
 
-void UnitModel::createBody(UnitView* unitView, double density, double bounce, double friction) {
+void UnitModel::createBody(void* owner, double density, double bounce, double friction) {
   auto& world = *GameModel::world;
   b2BodyDef def;
   def.type = b2_dynamicBody;
   def.fixedRotation = true;
   def.angle = static_cast<float>(initRotation_);
   def.enabled = false;
-  auto handle = world.createBody(def, BODY_UNIT, unitView);
-  body = world.body(handle);
-  const double m = hd() / 30.0;
-  auto add = [&](b2Shape& shape, double fixtureDensity, const char* name) {
+  handle = world.createBody(def, BODY_UNIT, owner);
+  b2Body& body = *world.body(handle);
+  const double m = hd();
+  auto material = [&](double fixtureDensity, const char* name) {
     b2FixtureDef fixture;
-    fixture.shape = &shape;
     fixture.density = static_cast<float>(fixtureDensity);
     fixture.restitution = static_cast<float>(bounce);
     fixture.friction = static_cast<float>(friction);
     fixture.userData.pointer = reinterpret_cast<std::uintptr_t>(name);
     fixture.filter = friendly ? CollisionFilter::forKind(CollisionFilter::Kind::HeroCharacter)
                               : CollisionFilter::forKind(CollisionFilter::Kind::EnemyCharacter);
-    body->CreateFixture(&fixture);
+    return fixture;
   };
-  b2PolygonShape torso;
-  torso.SetAsBox(static_cast<float>(9 * m), static_cast<float>(30 * m), b2Vec2(static_cast<float>(1 * m),
-                                                                              static_cast<float>(5 * m)), 0);
-  add(torso, density, "Torso");
-  b2CircleShape legs;
-  legs.m_radius = static_cast<float>(11 * m);
-  legs.m_p.Set(0, static_cast<float>(45 * m));
-  add(legs, 0, "Legs");
-  b2CircleShape head;
-  head.m_radius = static_cast<float>(11 * m);
-  head.m_p.Set(0, static_cast<float>(-35 * m));
-  add(head, 0, "Head");
+  engine::PhysicsFixtures::addBox(body, 18 * m, 60 * m, {1 * m, 5 * m}, material(density, "Torso"));
+  engine::PhysicsFixtures::addCircle(body, {0, 45 * m}, 11 * m, material(0, "Legs"));
+  engine::PhysicsFixtures::addCircle(body, {0, -35 * m}, 11 * m, material(0, "Head"));
 }
 
 void UnitModel::init(UnitView* unitView, double initRotation) {
@@ -156,13 +147,12 @@ void UnitModel::init(UnitView* unitView, double initRotation) {
 
   if (!friendly) armEnemyTimer();
   auto& world = *GameModel::world;
-  auto handle = world.handleOf(body);
   world.setFilter(handle, friendly ? CollisionFilter::forKind(CollisionFilter::Kind::HeroCharacter)
                                    : CollisionFilter::forKind(CollisionFilter::Kind::EnemyCharacter));
-  body->SetFixedRotation(true);
-  world.setTransform(handle, body->GetPosition(), static_cast<float>(initRotation));
+  world.setFixedRotation(handle, true);
+  world.setTransform(handle, world.position(handle), static_cast<float>(initRotation));
   world.setEnabled(handle, true);
-  body->SetAwake(true);
+  world.setAwake(handle, true);
 }
 
 // Built at the first spawn and re-armed at every later one: stopped, its count cleared, its handler on.
@@ -319,10 +309,7 @@ bool UnitModel::doDamage(const Hit& hit) {
   const double armourTerm = (GameData::hero.armor - 1) * 2.0;
   const double intellectTerm = (GameData::hero.intellect - 1) * 2.0;
   std::string part;
-  if (hit.fixture) {
-    auto tag = const_cast<b2Fixture*>(hit.fixture)->GetUserData().pointer;
-    if (tag) part = reinterpret_cast<const char*>(tag);
-  }
+  if (auto tag = engine::PhysicsFixtures::userData(hit.fixture)) part = reinterpret_cast<const char*>(tag);
 
   if (hit.projectileLevel > 0) {
     double base = 25.0 * std::pow(2.0, hit.projectileLevel - 1);
@@ -388,14 +375,13 @@ void UnitModel::kill() {
     ShowQueue::sound(friendly ? Effects::heroSoldierHit : Effects::enemySoldierHit);
     ShowQueue::sound(friendly ? Effects::heroSoldierDying : Effects::enemySoldierDying);
     auto& world = *GameModel::world;
-    auto handle = world.handleOf(body);
     world.setEnabled(handle, false);
     world.setFilter(handle, CollisionFilter::forKind(CollisionFilter::Kind::DeadCharacter));
-    body->SetFixedRotation(false);
+    world.setFixedRotation(handle, false);
     world.setEnabled(handle, true);
-    b2Vec2 point = body->GetWorldCenter();
+    b2Vec2 point = world.worldCenter(handle);
     point.y -= 0.2f;
-    body->ApplyLinearImpulse(b2Vec2(friendly ? -50.0f : 50.0f, -100.0f), point, true);
+    world.applyLinearImpulse(handle, b2Vec2(friendly ? -50.0f : 50.0f, -100.0f), point);
   }
   hideHealthBar();
   if (!friendly) {
@@ -439,8 +425,8 @@ void UnitModel::resumeStopTimers(bool gamePaused) {
 void UnitModel::putInPool() {
   QUORRIN_ASSERT(GameModel::world, "a battle object goes back to its pool while its world lives");
   if (auto* world = GameModel::world.get()) {
-    world->setEnabled(world->handleOf(body), false);
-    body->SetAwake(false);
+    world->setEnabled(handle, false);
+    world->setAwake(handle, false);
   }
   animate("static");
   if (BoneFactory::clock && onClock_) BoneFactory::clock->remove(armature);

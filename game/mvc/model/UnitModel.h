@@ -8,12 +8,10 @@
 
 #include "engine/core/Timer.h"
 #include "engine/geom/Geom.h"
+#include "engine/physics/PhysicsHandle.h"
 #include "game/generic/Hit.h"
 #include "game/interfaces/Model.h"
 #include "game/interfaces/WindowState.h"
-
-class b2Body;
-class b2Fixture;
 
 namespace engine {
 class Armature;
@@ -39,7 +37,8 @@ public:
   UnitModel(int level, bool hero, bool friendly);
   ~UnitModel() override;
 
-  void createBody(UnitView* unitView, double density, double bounce, double friction);
+  // `owner` is what the body's handle answers (the unit's view).
+  void createBody(void* owner, double density, double bounce, double friction);
   void init(UnitView* unitView, double initRotation);
   void animate(const std::string& name);
   void setUnitColor(std::uint32_t color);
@@ -83,7 +82,7 @@ public:
   bool active = true;
   bool suddenDeath = false;
   bool killUnit = false;
-  b2Body* body = nullptr;
+  engine::PhysicsHandle handle;
   std::int32_t runningSpeed = 10;
   std::string aimState = WindowState::IDLE;
   std::string healthBarState = WindowState::IDLE;

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Assert.h"
+#include "engine/physics/PhysicsFixtures.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/control/Camera.h"
 #include "game/display/Image.h"
@@ -40,7 +41,8 @@ BlockView::BlockView(std::shared_ptr<BlockModel> model) : model_(std::move(model
 BlockView::~BlockView() = default;
 
 const std::string& BlockView::type() const { return model_->type; }
-b2Body* BlockView::body() const { return model_->body; }
+b2Body* BlockView::body() const { return GameModel::world ? GameModel::world->body(model_->handle) : nullptr; }
+engine::PhysicsHandle BlockView::handle() const { return model_->handle; }
 bool BlockView::exploded() const { return model_->exploded; }
 
 void BlockView::showPicture(bool damagedPicture) {
@@ -66,19 +68,14 @@ void BlockView::init(int width, int height) {
   m.playSound = true;
 
   auto& world = *GameModel::world;
-  auto handle = world.handleOf(m.body);
-  world.setTransform(handle, m.body->GetPosition(), 0);
+  world.setTransform(m.handle, world.position(m.handle), 0);
   if (!m.isRamp()) {
-    auto* fixture = m.body->GetFixtureList();
-    auto* box = fixture ? dynamic_cast<b2PolygonShape*>(fixture->GetShape()) : nullptr;
-    if (box) {
-      box->SetAsBox(static_cast<float>(m.normalPicture->width() / 2 / 30.0),
-                    static_cast<float>(m.normalPicture->height() / 2 / 30.0));
-    }
+    if (b2Body* b = world.body(m.handle))
+      engine::PhysicsFixtures::resizeBox(*b, m.normalPicture->width(), m.normalPicture->height());
   }
-  m.body->ResetMassData();
-  world.setEnabled(handle, true);
-  m.body->SetAwake(true);
+  world.resetMassData(m.handle);
+  world.setEnabled(m.handle, true);
+  world.setAwake(m.handle, true);
   setPivotX(m.normalPicture->width() / 2);
   setPivotY(m.normalPicture->height() / 2);
 }
@@ -138,7 +135,7 @@ void BlockView::demolish() {
   }
   if (m.type == "GUNPOWDER") {
     m.exploded = true;
-    Blast::run(m.body->GetPosition(), Blast::blastPower, BlockModel::blastRadius);
+    Blast::run(GameModel::world->position(m.handle), Blast::blastPower, BlockModel::blastRadius);
     ShowQueue::shakeCamera(50, 0.3);
   }
 }
@@ -151,8 +148,8 @@ void BlockView::consume() {
 void BlockView::putInPool() {
   QUORRIN_ASSERT(GameModel::world, "a battle object goes back to its pool while its world lives");
   if (auto* world = GameModel::world.get()) {
-    world->setEnabled(world->handleOf(model_->body), false);
-    model_->body->SetAwake(false);
+    world->setEnabled(model_->handle, false);
+    world->setAwake(model_->handle, false);
   }
   inPool = true;
   QUORRIN_ASSERT(Pool::instance, "a battle object goes back to the pool that made it, while it lives");

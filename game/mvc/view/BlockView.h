@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/physics/PhysicsHandle.h"
 #include "game/display/Sprite.h"
 #include "game/generic/Hit.h"
 #include "game/interfaces/IView.h"
@@ -31,7 +32,10 @@ public:
   bool goBack() override { return false; }
 
   const std::string& type() const;
+  // The body, for set-up and tests; null once the battle's world is gone. Reads and pushes go
+  // through the world by handle().
   b2Body* body() const;
+  engine::PhysicsHandle handle() const;
   bool exploded() const;
   const std::shared_ptr<BlockModel>& model() const { return model_; }
 

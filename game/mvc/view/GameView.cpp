@@ -352,10 +352,9 @@ void GameView::checkMarchEnd() {
 
 void GameView::pursueProjectile() {
   ProjectileView* projectile = model->projectiles.front();
-  b2Body* body = projectile->body();
-  if (!body || !camera) return;
+  if (!projectile->body() || !camera) return;
   engine::Point g = mainLayer->localToGlobal({projectile->x(), projectile->y()});
-  b2Vec2 v = body->GetLinearVelocity();
+  b2Vec2 v = GameModel::world->linearVelocity(projectile->handle());
   const double W = Quorrin::stageFullW, H = Quorrin::stageFullH;
   const double L = cameraMoveLeftTrigger, R = cameraMoveRightTrigger, U = cameraMoveUpTrigger,
                D = cameraMoveDownTrigger;

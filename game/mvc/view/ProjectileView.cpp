@@ -51,7 +51,8 @@ ProjectileView::~ProjectileView() = default;
 
 int ProjectileView::level() const { return model_->level; }
 bool ProjectileView::heroShot() const { return model_->heroShot; }
-b2Body* ProjectileView::body() const { return model_->body; }
+b2Body* ProjectileView::body() const { return GameModel::world ? GameModel::world->body(model_->handle) : nullptr; }
+engine::PhysicsHandle ProjectileView::handle() const { return model_->handle; }
 
 void ProjectileView::init(const Shot& shot) {
   collidedWithUnit = false;
@@ -69,15 +70,17 @@ void ProjectileView::init(const Shot& shot) {
 
 void ProjectileView::onEnterFrame() {
   if (GameModel::instance && GameModel::instance->gamePaused()) return;
-  b2Body* b = model_->body;
+  if (!GameModel::world) return;
+  auto& world = *GameModel::world;
+  const engine::PhysicsHandle h = model_->handle;
   bool turns = model_->level == 2 || model_->level == 3 || model_->heroShot;
-  if (!turns || !b->IsAwake() || contact_) return;
-  b2Vec2 v = b->GetLinearVelocity();
+  if (!turns || !world.isAwake(h) || contact_) return;
+  b2Vec2 v = world.linearVelocity(h);
   if (v.LengthSquared() <= 100) return;
   double a = std::atan2(v.y, v.x);
   if (!model_->friendly && a >= 0) a -= 2 * std::numbers::pi;
-  double angle = 0.05 * a + 0.95 * b->GetAngle();
-  GameModel::world->setTransform(GameModel::world->handleOf(b), b->GetPosition(), static_cast<float>(angle));
+  double angle = 0.05 * a + 0.95 * world.angle(h);
+  world.setTransform(h, world.position(h), static_cast<float>(angle));
 }
 
 void ProjectileView::hitEffect(const std::string& blockType) {
@@ -119,8 +122,8 @@ void ProjectileView::putInPool() {
   frameListener_ = 0;
   QUORRIN_ASSERT(GameModel::world, "a battle object goes back to its pool while its world lives");
   if (auto* world = GameModel::world.get()) {
-    world->setEnabled(world->handleOf(model_->body), false);
-    model_->body->SetAwake(false);
+    world->setEnabled(model_->handle, false);
+    world->setAwake(model_->handle, false);
   }
   inPool = true;
   QUORRIN_ASSERT(Pool::instance, "a battle object goes back to the pool that made it, while it lives");

@@ -5,6 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/geom/Geom.h"
+#include "engine/physics/PhysicsHandle.h"
 #include "game/display/Sprite.h"
 #include "game/generic/Shot.h"
 #include "game/interfaces/IView.h"
@@ -30,7 +31,10 @@ public:
 
   int level() const;
   bool heroShot() const;
+  // The body, for set-up and tests; null once the battle's world is gone. Reads and pushes go
+  // through the world by handle().
   b2Body* body() const;
+  engine::PhysicsHandle handle() const;
   bool explosive() const { return explosive_; }
   const std::shared_ptr<ProjectileModel>& model() const { return model_; }
 

@@ -84,7 +84,8 @@ UnitView::~UnitView() {
   }
 }
 
-b2Body* UnitView::body() const { return model_->body; }
+b2Body* UnitView::body() const { return GameModel::world ? GameModel::world->body(model_->handle) : nullptr; }
+engine::PhysicsHandle UnitView::handle() const { return model_->handle; }
 bool UnitView::alive() const { return model_->alive; }
 bool UnitView::active() const { return model_->active; }
 bool UnitView::friendly() const { return model_->friendly; }
@@ -98,7 +99,7 @@ void UnitView::setActive(bool value) {
 
 void UnitView::init(double initRotation) {
   controller_->init(this, initRotation);
-  if (auto* b = body()) previousBodyAngle_ = b->GetAngle();
+  if (body()) previousBodyAngle_ = GameModel::world->angle(model_->handle);
   // The selection glow: the framework's default yellow for the player's side, dark red for the enemy.
   glowColor_ = friendly() ? 0xFFFF00 : 0xAA0000;
   model_->armature->display()->makeGlow(glowColor_, GLOW_BLUR, GLOW_STRENGTH);
@@ -174,18 +175,19 @@ void UnitView::updateFrame() {
 }
 
 void UnitView::march() {
-  b2Body* b = body();
-  QUORRIN_ASSERT(b, "a unit's body is built with it");
-  if (!b) return;
+  QUORRIN_ASSERT(body(), "a unit's body is built with it");
+  if (!body()) return;
+  auto& world = *GameModel::world;
+  const engine::PhysicsHandle h = model_->handle;
   if (x() < moveToX) {
-    b2Vec2 v = b->GetLinearVelocity();
+    b2Vec2 v = world.linearVelocity(h);
     if (v.x < model_->runningSpeed) {
       float up = v.x < model_->runningSpeed - 10 ? -2.0f : -6.0f;
-      b->ApplyLinearImpulse(b2Vec2(10.0f, up), b->GetWorldCenter(), true);
+      world.applyLinearImpulse(h, b2Vec2(10.0f, up), world.worldCenter(h));
     }
   } else {
     movingUnit = false;
-    b->SetLinearVelocity(b2Vec2(0, 0));
+    world.setLinearVelocity(h, b2Vec2(0, 0));
     if (selectedUnit) selectUnit();
     model_->animate(model_->level == 5 ? "stopRun" : "static");
     preAssetY_ = Numbers::toInt32(y());
@@ -193,7 +195,7 @@ void UnitView::march() {
   if (model_->level == 5 && GameModel::instance) {
     double angle = 0.05 * GameModel::instance->getGroundAngle(Numbers::toInt32(x() + halfWidth)) +
                    0.95 * previousBodyAngle_;
-    GameModel::world->setTransform(GameModel::world->handleOf(b), b->GetPosition(), static_cast<float>(angle));
+    world.setTransform(h, world.position(h), static_cast<float>(angle));
     previousBodyAngle_ = angle;
   }
 }
@@ -392,7 +394,7 @@ void UnitView::spawnShot() {
     double rotation = model_->movingPartRotation;
     if (friendly() && model_->level == 5 && body()) {
       double speed = std::hypot(velocity.x, velocity.y);
-      double direction = body()->GetAngle() + model_->movingPartRotation;
+      double direction = GameModel::world->angle(model_->handle) + model_->movingPartRotation;
       velocity = {speed * std::cos(direction), speed * std::sin(direction)};
     }
     if (!friendly()) rotation = -model_->movingPartRotation - PI;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/display/Quad.h"
+#include "engine/physics/PhysicsHandle.h"
 #include "game/display/Sprite.h"
 #include "game/generic/Hit.h"
 #include "game/interfaces/IView.h"
@@ -52,7 +53,10 @@ public:
   void update(engine::Event& event) override;
   bool goBack() override { return false; }
 
+  // The body, for set-up and tests; null once the battle's world is gone. Reads and pushes go
+  // through the world by handle().
   b2Body* body() const;
+  engine::PhysicsHandle handle() const;
   bool alive() const;
   bool active() const;
   void setActive(bool value);

@@ -4,9 +4,9 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/display/DisplayObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
-#include "game/control/Camera.h"
 #include "game/display/Image.h"
 #include "game/generic/Blast.h"
 #include "game/generic/BodyKind.h"
@@ -15,11 +15,10 @@
 #include "game/generic/GameData.h"
 #include "game/generic/Particle.h"
 #include "game/generic/Pool.h"
+#include "game/generic/PoolFlags.h"
 #include "game/generic/ShapeData.h"
 #include "game/main/Assets.h"
 #include "game/mvc/model/GameModel.h"
-#include "game/mvc/view/GameView.h"
-#include "game/mvc/view/ProjectileView.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/Numbers.h"
 
@@ -78,7 +77,7 @@ void ProjectileModel::createBody(ProjectileView* view, double density, double bo
   }
 }
 
-void ProjectileModel::init(ProjectileView* view, const Shot& shot) {
+void ProjectileModel::init(PoolFlags* view, const Shot& shot) {
   launchAngle = shot.rotation;
   launchVelocity = shot.velocity;
   friendly = shot.friendly;
@@ -100,7 +99,7 @@ void ProjectileModel::shoot() {
   body->SetLinearVelocity(b2Vec2(static_cast<float>(launchVelocity.x), static_cast<float>(launchVelocity.y)));
 }
 
-void ProjectileModel::explode(ProjectileView* view) {
+void ProjectileModel::explode(const engine::DisplayObject* view) {
   if (auto* pool = Pool::instance) {
     if (auto* particle = pool->takeParticle("explosion")) particle->init(view->x(), view->y());
   }
@@ -110,7 +109,6 @@ void ProjectileModel::explode(ProjectileView* view) {
   int power =
       Numbers::roundToInt32(Blast::blastPower + Blast::blastPower * ((L - 1) * 0.25 + (I - 1) * 0.05));
   Blast::run(body->GetPosition(), power, blastRadius);
-  if (auto* gameView = GameView::instance; gameView && gameView->camera) gameView->camera->shake(50, 0.3);
 }
 
 void ProjectileModel::dispose() {}

@@ -10,10 +10,15 @@
 
 class b2Body;
 
+namespace engine {
+class DisplayObject;
+}
+
 namespace quorrin {
 
 class Image;
 class ProjectileView;
+struct PoolFlags;
 
 // One shot: its picture, its body (rock, arrow, crossbow bolt, bullet or cannonball by level), the
 // launch, and the explosive shot's blast.
@@ -25,9 +30,10 @@ public:
   ~ProjectileModel() override;
 
   void createBody(ProjectileView* view, double density, double bounce, double friction);
-  void init(ProjectileView* view, const Shot& shot);
+  void init(PoolFlags* view, const Shot& shot);
   void shoot();
-  void explode(ProjectileView* view);
+  // The explosive shot goes off: the explosion shows at its view, the blast starts at its body.
+  void explode(const engine::DisplayObject* view);
   void dispose() override;
 
   int level;

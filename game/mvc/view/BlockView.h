@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "game/display/Sprite.h"
 #include "game/generic/Hit.h"
+#include "game/generic/PoolFlags.h"
 #include "game/interfaces/IView.h"
 
 class b2Body;
@@ -15,7 +16,7 @@ namespace quorrin {
 class BlockModel;
 
 // The display of one fort block; the frame loop copies its body to it.
-class BlockView : public Sprite, public IView {
+class BlockView : public Sprite, public IView, public PoolFlags {
 public:
   explicit BlockView(std::shared_ptr<BlockModel> model);
   ~BlockView() override;
@@ -34,9 +35,6 @@ public:
   b2Body* body() const;
   bool exploded() const;
   const std::shared_ptr<BlockModel>& model() const { return model_; }
-
-  bool pool = false;
-  bool inPool = true;
 
 private:
   void showPicture(bool damagedPicture);

@@ -103,7 +103,10 @@ void ProjectileView::consume() {
   // A shot is consumed once, however many contacts report it in one step.
   if (consumed_) return;
   consumed_ = true;
-  if (explosive_) model_->explode(this);
+  if (explosive_) {
+    model_->explode(this);
+    if (auto* view = GameView::instance; view && view->camera) view->camera->shake(50, 0.3);
+  }
   pool = true;
   inPool = true;
 }

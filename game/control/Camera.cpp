@@ -5,7 +5,6 @@
 #include <random>
 
 #include "game/Quorrin.h"
-#include "game/mvc/model/GameModel.h"
 #include "game/utils/FileLogger.h"
 #include "game/utils/Numbers.h"
 
@@ -74,16 +73,7 @@ void Camera::setCameraScale(double value) {
   }
 }
 
-Camera::Area Camera::area() const {
-  if (area_) return *area_;
-  Area a;
-  if (auto* model = GameModel::instance) {
-    a.startX = model->battleAreaStartPosX;
-    a.offset = GameModel::cameraPositionOffset;
-    a.length = GameModel::battleAreaLength;
-  }
-  return a;
-}
+Camera::Area Camera::area() const { return area_ ? area_() : Area{}; }
 
 engine::Point Camera::anchoredLayerPosition(engine::Point world, engine::Point anchor) const {
   auto size = cameraSize();
@@ -221,6 +211,7 @@ void Camera::update(double passedTime) {
 void Camera::dispose() {
   unfollow();
   layer_.reset();
+  area_ = nullptr;
 }
 
 }  // namespace quorrin

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "engine/display/DisplayObject.h"
@@ -36,12 +35,15 @@ public:
   using ShakeSource = std::function<double()>;
   static void setShakeSource(ShakeSource source);
 
-  // The area the borders keep the view in (world pixels); the battle model's geometry by default.
+  // The area the borders keep the view in (world pixels): the current battle area, which whoever
+  // builds the camera hands over; without one every field is 0.
   struct Area {
     double startX = 0;
     double offset = 0;
     double length = 0;
   };
+  // Asked at every restriction, since the battle area moves on after each won battle.
+  using AreaSource = std::function<Area()>;
 
   // `scale` -1 stands for ZOOM_OUT_SCALE.
   Camera(std::shared_ptr<engine::DisplayObject> mainLayer, engine::Point position, double scale = -1);
@@ -67,8 +69,9 @@ public:
   void stopZooming();
   void zoom(double zoomFactor);
   engine::Point restrictToBorders(engine::Point& destination) const;
-  // Keeps the view in this area in place of the running battle's (a camera outside a battle).
-  void setArea(const Area& area) { area_ = area; }
+  // Keeps the view in this area, or in the one the source answers.
+  void setArea(const Area& area) { area_ = [area] { return area; }; }
+  void setAreaSource(AreaSource source) { area_ = std::move(source); }
   void setTopBorder(double value) { topBorder_ = value; bordersSet_ = true; }
   void setBottomBorder(double value) { bottomBorder_ = value; bordersSet_ = true; }
   void update(double passedTime);
@@ -105,7 +108,7 @@ private:
   bool hasZoomPoint_ = false;
   engine::Point zoomPoint_;
 
-  std::optional<Area> area_;
+  AreaSource area_;
   bool bordersSet_ = false;
   double topBorder_ = 0, bottomBorder_ = 0;
 

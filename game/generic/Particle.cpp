@@ -12,7 +12,6 @@
 #include "game/generic/Pool.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
-#include "game/mvc/view/GameView.h"
 #include "game/utils/Numbers.h"
 #include "game/utils/Utilities.h"
 
@@ -21,6 +20,7 @@ namespace quorrin {
 const std::array<const char*, 11> Particle::particleNames{
     "dust", "blood", "cloud", "stoneParts", "stoneLongParts", "woodParts", "woodLongParts", "crateParts",
     "explosion", "muzzle", "firework"};
+engine::DisplayObjectContainer* (*Particle::defaultParent)() = nullptr;
 
 namespace {
 
@@ -81,7 +81,7 @@ void Particle::init(double x, double y, double muzzleRotation, engine::DisplayOb
     emitter_->setEndColor(colour);
   }
   auto* container = dynamic_cast<engine::DisplayObjectContainer*>(parent);
-  if (!container && GameView::instance) container = GameView::instance->mainLayer.get();
+  if (!container && defaultParent) container = defaultParent();
   if (auto* j = juggler()) j->add(emitter_);
   if (container) container->addChild(emitter_);
   emitter_->start(duration_);

@@ -9,6 +9,7 @@
 #include "game/interfaces/IView.h"
 
 namespace engine {
+class DisplayObjectContainer;
 class ParticleSystem;
 }
 
@@ -19,6 +20,9 @@ namespace quorrin {
 class Particle : public Sprite, public IView {
 public:
   static const std::array<const char*, 11> particleNames;
+  // Where a particle plays when its caller names no parent: the battle view hands over its main
+  // layer while it is the current one (null: nowhere).
+  static engine::DisplayObjectContainer* (*defaultParent)();
 
   explicit Particle(const std::string& kind);
   ~Particle() override;

@@ -249,6 +249,28 @@ TEST(BattleFlow, AWonBattleMarchesOnWithTheCameraAndAPauseDoesNotHoldTheMarch) {
   EXPECT_TRUE(m().heroTurn);
 }
 
+// The battle view hands its camera the model's battle area; the borders move on with it.
+TEST(BattleFlow, TheCameraKeepsToTheBattleAreaOfItsModel) {
+  BattleHarness h;
+  startFirstBattle(h);
+  auto* camera = BattleHarness::view()->camera.get();
+  const double s = camera->cameraScale();
+  ASSERT_EQ(m().battleAreaStartPosX, 896);
+  engine::Point farLeft{1e6, 0};
+  camera->restrictToBorders(farLeft);
+  EXPECT_NEAR(farLeft.x, -(896.0 - 448) * s, 1e-9);
+  engine::Point farRight{-1e6, 0};
+  camera->restrictToBorders(farRight);
+  EXPECT_NEAR(farRight.x, Quorrin::stageFullW - (896.0 + 1920) * s, 1e-9);
+
+  for (auto* enemy : m().enemyUnits) enemy->model()->kill();
+  m().forwardBtnClicked();
+  ASSERT_EQ(m().battleAreaStartPosX, 896 + 1920);
+  farLeft = {1e6, 0};
+  camera->restrictToBorders(farLeft);
+  EXPECT_NEAR(farLeft.x, -(2816.0 - 448) * s, 1e-9);
+}
+
 TEST(BattleFlow, ADefeatEndsTheAreaPausedSavedAndWithItsWindow) {
   BattleHarness h;
   startFirstBattle(h);

@@ -957,7 +957,8 @@ TEST_F(Combat, AShotReachingTheAreaBorderIsConsumedAndAnExplosiveOneExplodesTher
     h.frames(1);
     EXPECT_TRUE(shot->inPool) << explosive;
     if (explosive) {
-      EXPECT_GT(BattleHarness::view()->camera->shakeFramesLeft(), shaking) << "it exploded";
+      // It exploded: one shake of 18 frames, of which this frame ran one.
+      EXPECT_EQ(BattleHarness::view()->camera->shakeFramesLeft(), shaking + 17);
     } else {
       EXPECT_EQ(BattleHarness::view()->camera->shakeFramesLeft(), std::max(shaking - 1, 0));
     }

@@ -203,6 +203,40 @@ TEST_F(CameraTest, ThePositionIsClampedAtBothSidesAndBothBorders) {
   EXPECT_NEAR(zoomedTop.y, 300 + 360 * (1 - 0.666666) * 2.941176470588235, 1e-9);
 }
 
+// The battle area moves on after every won battle: the source is asked at each restriction. A camera
+// with no area, or a disposed one, keeps to an empty area at 0, whose right limit (the screen's width)
+// has the last word.
+TEST_F(CameraTest, TheBordersFollowTheAreaItsSourceAnswers) {
+  double startX = 896;
+  int asked = 0;
+  camera->setAreaSource([&] {
+    ++asked;
+    return Camera::Area{startX, 448, 1920};
+  });
+  const double s = camera->cameraScale();
+  engine::Point farLeft{5000, 0};
+  camera->restrictToBorders(farLeft);
+  EXPECT_NEAR(farLeft.x, -(896.0 - 448) * s, 1e-9);
+  startX = 896 + 1920;
+  farLeft = {5000, 0};
+  camera->restrictToBorders(farLeft);
+  EXPECT_NEAR(farLeft.x, -(2816.0 - 448) * s, 1e-9);
+  engine::Point farRight{-50000, 0};
+  camera->restrictToBorders(farRight);
+  EXPECT_NEAR(farRight.x, 1280 - (2816.0 + 1920) * s, 1e-9);
+  EXPECT_EQ(asked, 3);
+
+  Camera bare(layer, engine::Point{0, 0});
+  engine::Point left{5000, 0};
+  bare.restrictToBorders(left);
+  EXPECT_EQ(left.x, 1280);
+  camera->dispose();
+  farLeft = {5000, 0};
+  camera->restrictToBorders(farLeft);
+  EXPECT_EQ(farLeft.x, 1280);
+  EXPECT_EQ(asked, 3) << "a disposed camera lets go of its source";
+}
+
 TEST_F(CameraTest, APanMovesTheAimAndEndsAFollow) {
   camera->setCameraPosition({1500 * 0.666666, 400 * 0.666666});
   engine::Sprite unit;

@@ -15,7 +15,6 @@
 #include "game/generic/ShapeData.h"
 #include "game/main/Assets.h"
 #include "game/mvc/model/GameModel.h"
-#include "game/mvc/view/BlockView.h"
 
 namespace quorrin {
 

@@ -4,7 +4,6 @@
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
 #include "game/mvc/model/MainModel.h"
-#include "game/mvc/view/MainView.h"
 #include "game/utils/Numbers.h"
 
 namespace quorrin {
@@ -12,8 +11,8 @@ namespace quorrin {
 HeroModel::HeroModel() { Game::currentView = Game::HERO_VIEW; }
 
 void HeroModel::init() {
-  if (!MainView::loadHeroAssets) {
-    MainView::loadHeroAssets = true;
+  if (!MainModel::loadHeroAssets) {
+    MainModel::loadHeroAssets = true;
     announceAssetsLoaded();
     return;
   }

@@ -10,6 +10,7 @@
 namespace quorrin {
 
 MainModel* MainModel::instance = nullptr;
+bool MainModel::loadHeroAssets = false;
 
 MainModel::MainModel() { instance = this; }
 

@@ -15,6 +15,9 @@ public:
   // The menu model while it lives; the sub-screens reach the shell through it. It outlives the menu view
   // (a screen over a battle may still call updateView() on it) and is cleared when the model dies.
   static MainModel* instance;
+  // False: the hero group is already loaded for the first hero screen of this menu state. The menu
+  // view clears it on entry, the hero screen's model sets it; the views know it as MainView's.
+  static bool loadHeroAssets;
 
   MainModel();
   ~MainModel() override;

@@ -4,11 +4,11 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/display/DisplayObject.h"
 #include "engine/physics/PhysicsFixtures.h"
 #include "engine/physics/PhysicsScale.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
-#include "game/control/Camera.h"
 #include "game/display/Image.h"
 #include "game/generic/Blast.h"
 #include "game/generic/BodyKind.h"
@@ -17,12 +17,11 @@
 #include "game/generic/GameData.h"
 #include "game/generic/Particle.h"
 #include "game/generic/Pool.h"
+#include "game/generic/PoolFlags.h"
 #include "game/generic/ShapeData.h"
 #include "game/generic/ShowQueue.h"
 #include "game/main/Assets.h"
 #include "game/mvc/model/GameModel.h"
-#include "game/mvc/view/GameView.h"
-#include "game/mvc/view/ProjectileView.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/Numbers.h"
 
@@ -80,7 +79,7 @@ void ProjectileModel::createBody(void* owner, double density, double bounce, dou
   }
 }
 
-void ProjectileModel::init(ProjectileView* view, const Shot& shot) {
+void ProjectileModel::init(PoolFlags* view, const Shot& shot) {
   launchAngle = shot.rotation;
   launchVelocity = shot.velocity;
   friendly = shot.friendly;
@@ -102,7 +101,7 @@ void ProjectileModel::shoot() {
       handle, b2Vec2(static_cast<float>(launchVelocity.x), static_cast<float>(launchVelocity.y)));
 }
 
-void ProjectileModel::explode(ProjectileView* view) {
+void ProjectileModel::explode(const engine::DisplayObject* view) {
   if (Pool::instance) ShowQueue::particle("explosion", view->x(), view->y());
   ShowQueue::sound(Effects::explosion);
   int L = GameData::heroAbilities.size() > 3 ? GameData::heroAbilities[3].level : 1;

@@ -9,10 +9,15 @@
 #include "game/generic/Shot.h"
 #include "game/interfaces/Model.h"
 
+namespace engine {
+class DisplayObject;
+}
+
 namespace quorrin {
 
 class Image;
 class ProjectileView;
+struct PoolFlags;
 
 // One shot: its picture, its body (rock, arrow, crossbow bolt, bullet or cannonball by level), the
 // launch, and the explosive shot's blast.
@@ -25,9 +30,10 @@ public:
 
   // `owner` is what the body's handle answers (the shot's view).
   void createBody(void* owner, double density, double bounce, double friction);
-  void init(ProjectileView* view, const Shot& shot);
+  void init(PoolFlags* view, const Shot& shot);
   void shoot();
-  void explode(ProjectileView* view);
+  // The explosive shot goes off: the explosion shows at its view, the blast starts at its body.
+  void explode(const engine::DisplayObject* view);
   void dispose() override;
 
   int level;

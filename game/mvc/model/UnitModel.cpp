@@ -20,8 +20,9 @@
 #include "game/generic/GameData.h"
 #include "game/generic/PoolKey.h"
 #include "game/generic/ShowQueue.h"
+#include "game/generic/UnitColors.h"
 #include "game/mvc/model/GameModel.h"
-#include "game/mvc/view/UnitView.h"
+#include "game/mvc/model/UnitModelView.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/Numbers.h"
 #include "game/utils/Utilities.h"
@@ -60,7 +61,7 @@ double hd() { return Quorrin::HDScaleFactor.x; }
 }  // namespace
 
 UnitModel::UnitModel(int level, bool hero, bool friendly)
-    : level(hero ? 3 : level), hero(hero), friendly(friendly), unitColor(UnitView::COLOR_NORMAL) {
+    : level(hero ? 3 : level), hero(hero), friendly(friendly), unitColor(UnitColors::COLOR_NORMAL) {
   std::string path = hero ? (friendly ? "Characters/Hero" : "Characters/Skarveth")
                           : "Characters/Unit" + std::to_string(this->level);
   armature = BoneFactory::getArmature(path);
@@ -121,9 +122,9 @@ void UnitModel::createBody(void* owner, double density, double bounce, double fr
   engine::PhysicsFixtures::addCircle(body, {0, -35 * m}, 11 * m, material(0, "Head"));
 }
 
-void UnitModel::init(UnitView* unitView, double initRotation) {
+void UnitModel::init(UnitModelView* unitView, double initRotation) {
   initRotation_ = initRotation;
-  unitColor = UnitView::COLOR_NORMAL;
+  unitColor = UnitColors::COLOR_NORMAL;
   tint(unitColor);
   unitView->pool = false;
   unitView->inPool = false;
@@ -180,7 +181,8 @@ void UnitModel::animate(const std::string& name) {
   } else if (name == "run") {
     armature->setTimeScale(runningSpeed / 10.0);
   } else if (name == "hit") {
-    tint(active ? UnitView::COLOR_HIT : Utilities::mixColors(UnitView::COLOR_HIT, UnitView::COLOR_NONACTIVE));
+    tint(active ? UnitColors::COLOR_HIT
+                : Utilities::mixColors(UnitColors::COLOR_HIT, UnitColors::COLOR_NONACTIVE));
   } else if (name == "fall") {
     tint(unitColor);
   }
@@ -209,8 +211,8 @@ void UnitModel::tint(std::uint32_t color) {
 
 void UnitModel::setUnitColor(std::uint32_t color) {
   if (inRage) {
-    unitColor =
-        active ? UnitView::COLOR_RAGE : Utilities::mixColors(UnitView::COLOR_RAGE, UnitView::COLOR_NONACTIVE);
+    unitColor = active ? UnitColors::COLOR_RAGE
+                       : Utilities::mixColors(UnitColors::COLOR_RAGE, UnitColors::COLOR_NONACTIVE);
   } else {
     unitColor = color;
   }
@@ -219,10 +221,10 @@ void UnitModel::setUnitColor(std::uint32_t color) {
 
 void UnitModel::applyRage(bool enable) {
   if (enable) {
-    unitColor =
-        active ? UnitView::COLOR_RAGE : Utilities::mixColors(UnitView::COLOR_RAGE, UnitView::COLOR_NONACTIVE);
+    unitColor = active ? UnitColors::COLOR_RAGE
+                       : Utilities::mixColors(UnitColors::COLOR_RAGE, UnitColors::COLOR_NONACTIVE);
   } else {
-    unitColor = active ? UnitView::COLOR_NORMAL : UnitView::COLOR_NONACTIVE;
+    unitColor = active ? UnitColors::COLOR_NORMAL : UnitColors::COLOR_NONACTIVE;
   }
   inRage = enable;
   tint(unitColor);
@@ -231,7 +233,7 @@ void UnitModel::applyRage(bool enable) {
 void UnitModel::applyExplosiveShot(bool enable) {
   explosiveShot = enable;
   if (auto* slot = armature->slot("Weapon"))
-    slot->setColor(enable ? UnitView::COLOR_WEAPON_EXPLOSIVE : UnitView::COLOR_NORMAL);
+    slot->setColor(enable ? UnitColors::COLOR_WEAPON_EXPLOSIVE : UnitColors::COLOR_NORMAL);
 }
 
 void UnitModel::showAim() {

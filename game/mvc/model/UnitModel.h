@@ -20,6 +20,7 @@ class Bone;
 
 namespace quorrin {
 
+class UnitModelView;
 class UnitView;
 
 // One fighting unit: the hero, a soldier, an enemy soldier or the enemy commander. It owns the
@@ -39,7 +40,7 @@ public:
 
   // `owner` is what the body's handle answers (the unit's view).
   void createBody(void* owner, double density, double bounce, double friction);
-  void init(UnitView* unitView, double initRotation);
+  void init(UnitModelView* unitView, double initRotation);
   void animate(const std::string& name);
   void setUnitColor(std::uint32_t color);
   void applyRage(bool enable);
@@ -118,7 +119,7 @@ private:
   void setFilter(std::uint16_t category, std::uint16_t mask);
 
   engine::Bone* weapon_ = nullptr;
-  UnitView* view_ = nullptr;
+  UnitModelView* view_ = nullptr;
   double initRotation_ = 0;
   engine::ListenerId completeListener_ = 0;
   bool onClock_ = false;

@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsHandle.h"
 #include "game/display/Sprite.h"
 #include "game/generic/Hit.h"
+#include "game/generic/PoolFlags.h"
 #include "game/interfaces/IView.h"
 
 class b2Body;
@@ -16,7 +17,7 @@ namespace quorrin {
 class BlockModel;
 
 // The display of one fort block; the frame loop copies its body to it.
-class BlockView : public Sprite, public IView {
+class BlockView : public Sprite, public IView, public PoolFlags {
 public:
   explicit BlockView(std::shared_ptr<BlockModel> model);
   ~BlockView() override;
@@ -38,9 +39,6 @@ public:
   engine::PhysicsHandle handle() const;
   bool exploded() const;
   const std::shared_ptr<BlockModel>& model() const { return model_; }
-
-  bool pool = false;
-  bool inPool = true;
 
 private:
   void showPicture(bool damagedPicture);

@@ -19,6 +19,7 @@
 #include "game/generic/BoneFactory.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
+#include "game/generic/Particle.h"
 #include "game/generic/ShowQueue.h"
 #include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/main/Assets.h"
@@ -40,6 +41,9 @@ void (*GameView::partDone)(FramePart part) = nullptr;
 GameView::GameView(std::shared_ptr<GameController> controller, std::shared_ptr<GameModel> model)
     : model(std::move(model)), controller_(std::move(controller)) {
   instance = this;
+  Particle::defaultParent = []() -> engine::DisplayObjectContainer* {
+    return instance ? instance->mainLayer.get() : nullptr;
+  };
   addEventListener(engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
   addEventListener(engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
 }
@@ -160,6 +164,10 @@ void GameView::init() {
   screenCenter = {static_cast<double>(Numbers::roundToInt32(0.5 * W)), 0};
 
   camera = std::make_shared<Camera>(sceneLayer, engine::Point{0, 0});
+  camera->setAreaSource([m = model.get()] {
+    return Camera::Area{static_cast<double>(m->battleAreaStartPosX), GameModel::cameraPositionOffset,
+                        GameModel::battleAreaLength};
+  });
   double x0 = model->battleAreaStartPosX - GameModel::cameraPositionOffset +
               camera->cameraSize().x * 0.5 / Camera::ZOOM_OUT_SCALE;
   double y0 = model->getGroundHeight(Numbers::toInt32(x0)) - H * 0.2 / Camera::ZOOM_OUT_SCALE;

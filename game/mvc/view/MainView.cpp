@@ -24,7 +24,7 @@
 namespace quorrin {
 
 MainView* MainView::instance = nullptr;
-bool MainView::loadHeroAssets = false;
+bool& MainView::loadHeroAssets = MainModel::loadHeroAssets;
 
 namespace {
 constexpr std::uint32_t GRADIENT_TOP = 0xA17B08;

@@ -41,8 +41,8 @@ public:
 
   // Set while the view lives, until the fade into a battle begins.
   static MainView* instance;
-  // False: the hero group is already loaded for the first hero screen of this menu state.
-  static bool loadHeroAssets;
+  // MainModel::loadHeroAssets, under the name the menu's screens use.
+  static bool& loadHeroAssets;
 
   static void setSubViewMaker(int view, SubViewMaker maker);
   static void clearSubViewMakers();

@@ -7,6 +7,7 @@
 #include "engine/geom/Geom.h"
 #include "engine/physics/PhysicsHandle.h"
 #include "game/display/Sprite.h"
+#include "game/generic/PoolFlags.h"
 #include "game/generic/Shot.h"
 #include "game/interfaces/IView.h"
 
@@ -17,7 +18,7 @@ namespace quorrin {
 class ProjectileModel;
 
 // The display of one shot; the frame loop copies its body to it.
-class ProjectileView : public Sprite, public IView {
+class ProjectileView : public Sprite, public IView, public PoolFlags {
 public:
   explicit ProjectileView(std::shared_ptr<ProjectileModel> model);
   ~ProjectileView() override;
@@ -39,8 +40,6 @@ public:
   const std::shared_ptr<ProjectileModel>& model() const { return model_; }
 
   bool collidedWithUnit = false;
-  bool pool = false;
-  bool inPool = true;
   bool inRage = false;
   bool barrage = false;
 

@@ -8,7 +8,9 @@
 #include "engine/physics/PhysicsHandle.h"
 #include "game/display/Sprite.h"
 #include "game/generic/Hit.h"
+#include "game/generic/UnitColors.h"
 #include "game/interfaces/IView.h"
+#include "game/mvc/model/UnitModelView.h"
 
 class b2Body;
 class b2Fixture;
@@ -28,20 +30,20 @@ class UnitModel;
 // The display object of one unit: its armature, its touches, the march, falls, idle fidgets, the
 // aiming bone's easing, the spawn of its shots, the floating numbers, the aim overlay and the health
 // bar, and its return to the pool.
-class UnitView : public Sprite, public IView {
+class UnitView : public Sprite, public IView, public UnitModelView {
 public:
-  static constexpr std::uint32_t COLOR_NORMAL = 0xFFFFFF;
-  static constexpr std::uint32_t COLOR_NONACTIVE = 0x888888;
-  static constexpr std::uint32_t COLOR_RAGE = 0xFF0000;
-  static constexpr std::uint32_t COLOR_WEAPON_EXPLOSIVE = 0xFF8800;
-  static constexpr std::uint32_t COLOR_HIT = 0xFF8888;
+  static constexpr std::uint32_t COLOR_NORMAL = UnitColors::COLOR_NORMAL;
+  static constexpr std::uint32_t COLOR_NONACTIVE = UnitColors::COLOR_NONACTIVE;
+  static constexpr std::uint32_t COLOR_RAGE = UnitColors::COLOR_RAGE;
+  static constexpr std::uint32_t COLOR_WEAPON_EXPLOSIVE = UnitColors::COLOR_WEAPON_EXPLOSIVE;
+  static constexpr std::uint32_t COLOR_HIT = UnitColors::COLOR_HIT;
 
   UnitView(std::shared_ptr<UnitController> controller, std::shared_ptr<UnitModel> model);
   ~UnitView() override;
 
   void init(double initRotation = 0);
   void selectUnit();
-  void deselectUnit(bool temporarily = false);
+  void deselectUnit(bool temporarily = false) override;
   void moveTo(std::int32_t posX);
   void beginShooting();
   void applyRage(bool enable);
@@ -77,9 +79,7 @@ public:
   engine::Point toParent(engine::Point unitPoint) const;
   const std::shared_ptr<UnitController>& controller() const { return controller_; }
 
-  bool pool = false;
-  bool inPool = true;
-  bool selectedUnit = false;
+  // `pool`, `inPool` and `selectedUnit` are UnitModelView's: the model reads and clears them.
   bool movingUnit = false;
   std::int32_t moveToX = 0;
   double halfWidth = 0;

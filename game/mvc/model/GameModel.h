@@ -34,8 +34,9 @@ class WorldGenerator;
 // states the battle's views follow. It is the facade over parts with one job each: the physics world
 // with its borders (BattleWorld), the turn timers (TurnClock), the fort placing (FortBuilder), who
 // shoots next (TurnOrder) and the hero's levels (Progression). The first two are private bases so
-// that the fields the design names (`border`, `forwardTimer`, ...) stay the model's own. What it shows
-// goes onto the layers its `stage` hands it. GameModel::instance lives from construction to dispose().
+// that the fields the design names (`border`, `forwardTimer`, ...) stay the model's own. It knows no
+// view: what it shows goes onto the layers its `stage` hands it, and what it asks of a unit, block or
+// projectile goes through InPlay. GameModel::instance lives from construction to dispose().
 class GameModel : public Model, private BattleWorld, private TurnClock {
 public:
   static GameModel* instance;

@@ -380,6 +380,25 @@ TEST(BattleFlow, LeavingMidTurnFiresNothingIntoTheFreedBattle) {
   h.frames(600);  // any late timer or tween would fire into freed memory here
 }
 
+TEST(BattleFlow, TheModelLetsGoOfTheScenesLayersAndCameraWhenTheViewLeaves) {
+  BattleHarness h;
+  startFirstBattle(h);
+  std::shared_ptr<GameModel> model = BattleHarness::view()->model;
+  GameView* view = BattleHarness::view();
+  EXPECT_EQ(model->stage.mainLayer, view->mainLayer.get());
+  EXPECT_EQ(model->stage.blocksLayer, view->blocksLayer.get());
+  for (auto* unit : model->friendlyUnits) EXPECT_EQ(unit->parent(), view->mainLayer.get());
+  for (auto* block : model->blocks) EXPECT_EQ(block->parent(), view->blocksLayer.get());
+
+  model->closeLeaveAreaWindow(true);  // the fade-out starts: the view no longer shows the battle
+  EXPECT_EQ(model->stage.mainLayer, nullptr);
+  EXPECT_FALSE(model->stage.moveCameraTo);
+  ASSERT_TRUE(h.runUntil([] { return Game::currentState == Game::MAIN_STATE; }, 300));
+  // The view is gone; a shot now must not reach for its camera's pursuit.
+  model->projectileFired(false);
+  EXPECT_TRUE(model->sleepingCheck);
+}
+
 TEST(BattleFlow, DragsUnderTheThresholdsLeaveTheCameraAndLongerOnesPan) {
   BattleHarness h;
   startFirstBattle(h);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Timer.h"
 #include "engine/geom/Geom.h"
 #include "game/interfaces/Model.h"
 #include "game/interfaces/WindowState.h"
 #include "game/main/Game.h"
-
-class b2Body;
+#include "game/mvc/model/BattleStage.h"
+#include "game/mvc/model/BattleWorld.h"
+#include "game/mvc/model/TurnClock.h"
 
 namespace engine {
 class DisplayObjectContainer;
@@ -21,20 +21,23 @@ class PhysicsWorld;
 namespace quorrin {
 
 class BlockView;
-class ContactListener;
 struct ContactRecord;
+class FortBuilder;
 class Ground;
-class GroundBodies;
 class Pool;
 class ProjectileView;
 struct Shot;
 class UnitView;
 class WorldGenerator;
 
-// The battle's model: the physics world and its borders, the army, the forts and waves, the turns
-// and their timers, progression, pause, and the window states the battle's views follow.
-// GameModel::instance lives from construction to dispose().
-class GameModel : public Model {
+// The battle's model: the army, the forts and waves, the turns, progression, pause, and the window
+// states the battle's views follow. It is the facade over parts with one job each: the physics world
+// with its borders (BattleWorld), the turn timers (TurnClock), the fort placing (FortBuilder), who
+// shoots next (TurnOrder) and the hero's levels (Progression). The first two are private bases so
+// that the fields the design names (`border`, `forwardTimer`, ...) stay the model's own. It knows no
+// view: what it shows goes onto the layers its `stage` hands it, and what it asks of a unit, block or
+// projectile goes through InPlay. GameModel::instance lives from construction to dispose().
+class GameModel : public Model, private BattleWorld, private TurnClock {
 public:
   static GameModel* instance;
 
@@ -138,7 +141,7 @@ public:
   std::vector<ProjectileView*> projectiles;
   std::vector<std::shared_ptr<Ground>> groundParts;
   // The ground chunks' bodies on the physics bridge.
-  GroundBodies& groundBodies();
+  using BattleWorld::groundBodies;
   std::vector<ContactRecord> contacts;
 
   std::int32_t currentFort = 1;
@@ -161,7 +164,7 @@ public:
   bool checkProjectilePosition = false;
   bool unitsMoving = false;
   bool allowCameraControl = true;
-  std::array<bool, 4> timersState{};  // next-turn, level-up, forward, auto-forward
+  using TurnClock::timersState;  // next-turn, level-up, forward, auto-forward
   bool areaCompleted = false;
 
   // Lasting flags the views read.
@@ -193,14 +196,17 @@ public:
   std::string heroViewState = WindowState::IDLE;
 
   // The turn timers.
-  std::unique_ptr<engine::Timer> nextTurnTimer;
-  std::unique_ptr<engine::Timer> forwardTimer;
-  std::unique_ptr<engine::Timer> autoForwardTimer;
-  std::unique_ptr<engine::Timer> levelUpTimer;
-  std::unique_ptr<engine::Timer> nextBattleTimer;
+  using TurnClock::nextTurnTimer;
+  using TurnClock::forwardTimer;
+  using TurnClock::autoForwardTimer;
+  using TurnClock::levelUpTimer;
+  using TurnClock::nextBattleTimer;
 
-  b2Body* border = nullptr;
-  b2Body* characterBorder = nullptr;
+  using BattleWorld::border;
+  using BattleWorld::characterBorder;
+
+  // The battle view's layers and camera, while it shows this battle.
+  BattleStage stage;
 
 private:
   void onNextTurnTimer();
@@ -218,11 +224,10 @@ private:
   void updateAreaRecord();
   void areaComplete(bool victory);
   void renderGround();
+  FortBuilder fortBuilder() const;
 
   BattlePause pause_;
-  std::unique_ptr<ContactListener> contactListener_;
   std::unique_ptr<Pool> pool_;
-  std::unique_ptr<GroundBodies> groundBodies_;
   std::vector<UnitView*> targets_;
   bool disposed_ = false;
 };

@@ -7,12 +7,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
+#include "game/generic/InPlay.h"
 #include "game/generic/Pool.h"
+#include "game/generic/Shot.h"
 #include "game/generic/Trajectory.h"
 #include "game/mvc/model/GameModel.h"
-#include "game/mvc/view/GameView.h"
-#include "game/mvc/view/ProjectileView.h"
-#include "game/mvc/view/UnitView.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/Numbers.h"
 
@@ -39,7 +38,7 @@ void volley(GameModel& model, const std::string& key, const engine::Point& targe
   trajectory.calculateVelocityAndAngle(
       origin, {target.x / GameModel::worldScale, target.y / GameModel::worldScale}, VOLLEY_SPEED);
   const double angle = trajectory.getAngle(), speed = trajectory.getVelocity();
-  auto* layer = GameView::instance ? GameView::instance->mainLayer.get() : nullptr;
+  auto* layer = model.stage.mainLayer;
   const Shot shot{.rotation = angle,
                   .velocity = {speed * std::cos(angle), speed * std::sin(angle)},
                   .friendly = true,
@@ -69,7 +68,7 @@ void GameModel::castAbility(int index, const engine::Point* target) {
   GameData::saveToDisk();
 
   if (ability.name == "RAGE") {
-    for (auto* unit : friendlyUnits) unit->applyRage(true);  // only the living take it
+    for (auto* unit : friendlyUnits) InPlay::applyRage(unit, true);  // only the living take it
     MSFX::play(Effects::playClick);
   } else if (barrage) {
     const bool arrows = ability.name == "ARROW BARRAGE";
@@ -81,7 +80,7 @@ void GameModel::castAbility(int index, const engine::Point* target) {
   } else if (ability.name == "EXPLOSIVE SHOT") {
     if (selectedFriendlyUnitIdx >= 0 &&
         selectedFriendlyUnitIdx < static_cast<std::int32_t>(friendlyUnits.size()))
-      friendlyUnits[static_cast<std::size_t>(selectedFriendlyUnitIdx)]->applyExplosiveShot(true);
+      InPlay::applyExplosiveShot(friendlyUnits[static_cast<std::size_t>(selectedFriendlyUnitIdx)], true);
     MSFX::play(Effects::playClick);
   }
 

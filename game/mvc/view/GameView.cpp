@@ -44,13 +44,30 @@ GameView::GameView(std::shared_ptr<GameController> controller, std::shared_ptr<G
   Particle::defaultParent = []() -> engine::DisplayObjectContainer* {
     return instance ? instance->mainLayer.get() : nullptr;
   };
+  // The model puts what it shows onto these layers and asks this view's camera for its moves.
+  BattleStage& stage = this->model->stage;
+  stage.mainLayer = mainLayer.get();
+  stage.blocksLayer = blocksLayer.get();
+  stage.groundX = [this](double x) {
+    return groundLayer->globalToLocal(sceneLayer->localToGlobal({x, 0})).x;
+  };
+  stage.cameraY = [this] { return camera ? camera->cameraPosition().y : 0.0; };
+  stage.moveCameraTo = [this](double x, double y) {
+    if (camera) camera->moveTo(x, y, "NONE", true, true);
+  };
+  stage.shotFired = [this] { followingProjectileDirection.clear(); };
   addEventListener(engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
   addEventListener(engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
 }
 
 GameView::~GameView() {
   stopListening();
+  leaveStage();
+}
+
+void GameView::leaveStage() {
   if (instance == this) instance = nullptr;
+  if (model) model->stage = {};
 }
 
 void GameView::onAddedToStage() {
@@ -61,7 +78,7 @@ void GameView::onAddedToStage() {
 
 void GameView::onRemovedFromStage() {
   stopListening();
-  if (instance == this) instance = nullptr;
+  leaveStage();
   if (!disposedModel_) {
     disposedModel_ = true;
     model->dispose();
@@ -413,7 +430,7 @@ void GameView::tweenOutView(bool restartLevel) {
   if (camera) camera->dispose();
   if (ui) ui->disposeView();
   stopListening();
-  if (instance == this) instance = nullptr;
+  leaveStage();
 }
 
 void GameView::showLoadingCircle(bool show) {

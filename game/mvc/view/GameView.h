@@ -87,6 +87,8 @@ private:
   void onRenderingComplete();
   void onTouch(engine::Event& event);
   void stopListening();
+  // This view no longer shows the battle: GameView::instance and the model's stage let go of it.
+  void leaveStage();
 
   struct PendingPool {
     std::uint16_t kind;

@@ -19,9 +19,9 @@ void InPlay::putInPool(ProjectileView* projectile) { projectile->putInPool(); }
 bool InPlay::inPool(const UnitView* unit) { return unit->inPool; }
 bool InPlay::inPool(const ProjectileView* projectile) { return projectile->inPool; }
 
-b2Body* InPlay::body(const UnitView* unit) { return unit->body(); }
-b2Body* InPlay::body(const BlockView* block) { return block->body(); }
-b2Body* InPlay::body(const ProjectileView* projectile) { return projectile->body(); }
+engine::PhysicsHandle InPlay::handle(const UnitView* unit) { return unit->handle(); }
+engine::PhysicsHandle InPlay::handle(const BlockView* block) { return block->handle(); }
+engine::PhysicsHandle InPlay::handle(const ProjectileView* projectile) { return projectile->handle(); }
 
 UnitModel& InPlay::model(UnitView* unit) { return *unit->model(); }
 bool InPlay::alive(const UnitView* unit) { return unit->alive(); }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class b2Body;
+#include "engine/physics/PhysicsHandle.h"
 
 namespace engine {
 class DisplayObject;
@@ -36,9 +36,9 @@ public:
   static bool inPool(const UnitView* unit);
   static bool inPool(const ProjectileView* projectile);
 
-  static b2Body* body(const UnitView* unit);
-  static b2Body* body(const BlockView* block);
-  static b2Body* body(const ProjectileView* projectile);
+  static engine::PhysicsHandle handle(const UnitView* unit);
+  static engine::PhysicsHandle handle(const BlockView* block);
+  static engine::PhysicsHandle handle(const ProjectileView* projectile);
 
   // A unit's turn and march.
   static UnitModel& model(UnitView* unit);

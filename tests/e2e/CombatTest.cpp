@@ -288,7 +288,7 @@ TEST_F(Combat, AShotThatBreaksABlockFliesOnAtHalfItsEntrySpeed) {
 }
 
 TEST_F(Combat, BordersConsumeWhatCrossesThemAndTheLoopPoolsItAfterTheStep) {
-  b2Vec2 at = m->border->GetPosition();
+  b2Vec2 at = GameModel::world->position(m->border);
   BlockView* b = block("WOOD", at);
   h.frames(1);
   EXPECT_TRUE(b->inPool);
@@ -919,10 +919,10 @@ TEST_F(Combat, AKilledUnitFallsThroughEverythingButTheAreaBorder) {
   b2AABB frame;
   frame.lowerBound.Set(1e9f, 1e9f);
   frame.upperBound.Set(-1e9f, -1e9f);
-  for (b2Fixture* f = m->border->GetFixtureList(); f; f = f->GetNext()) {
+  for (b2Fixture* f = GameModel::world->body(m->border)->GetFixtureList(); f; f = f->GetNext()) {
     auto* edge = static_cast<b2EdgeShape*>(f->GetShape());
     for (const b2Vec2& v : {edge->m_vertex1, edge->m_vertex2}) {
-      const b2Vec2 p = m->border->GetWorldPoint(v);
+      const b2Vec2 p = GameModel::world->body(m->border)->GetWorldPoint(v);
       frame.lowerBound = b2Min(frame.lowerBound, p);
       frame.upperBound = b2Max(frame.upperBound, p);
     }
@@ -951,7 +951,7 @@ TEST_F(Combat, AKilledUnitFallsThroughEverythingButTheAreaBorder) {
 
 TEST_F(Combat, AShotReachingTheAreaBorderIsConsumedAndAnExplosiveOneExplodesThere) {
   for (bool explosive : {false, true}) {
-    const b2Vec2 at = m->border->GetPosition();
+    const b2Vec2 at = GameModel::world->position(m->border);
     ProjectileView* shot = projectile(3, at, explosive);
     const int shaking = BattleHarness::view()->camera->shakeFramesLeft();
     h.frames(1);

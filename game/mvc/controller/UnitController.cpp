@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/input/TouchEvent.h"
+#include "engine/physics/PhysicsScale.h"
 #include "game/Quorrin.h"
 #include "game/generic/Effects.h"
 #include "game/interfaces/ModelUpdateProtocol.h"
@@ -164,8 +165,8 @@ void UnitController::enemyAim(UnitView* view) {
   model_->movingPartRotation = 0;
   model_->adjustProjectilePosition(0);
   engine::Point start = view->toParent(model_->projectilePosition);
-  start = {start.x / GameModel::worldScale, start.y / GameModel::worldScale};
-  engine::Point end{target->x() / GameModel::worldScale, target->y() / GameModel::worldScale};
+  start = {engine::PhysicsScale::toMetresDouble(start.x), engine::PhysicsScale::toMetresDouble(start.y)};
+  engine::Point end{engine::PhysicsScale::toMetresDouble(target->x()), engine::PhysicsScale::toMetresDouble(target->y())};
   trajectory_.calculateVelocityAndAngle(start, end, 50, PI / 4);
   shotAngle = trajectory_.getAngle();
   solvedAngle_ = shotAngle;

@@ -5,6 +5,8 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/physics/PhysicsFixtures.h"
+#include "engine/physics/PhysicsScale.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
 #include "game/control/Camera.h"
@@ -22,21 +24,18 @@ namespace {
 constexpr double PARKED_X = -1000;
 
 // A static body of separate edges, in metres, parked far from any battle.
-b2Body* makeBorder(BodyKind kind, double w, double h, bool withTopAndBottom, std::uint16_t category,
-                   std::uint16_t mask) {
+engine::PhysicsHandle makeBorder(BodyKind kind, double w, double h, bool withTopAndBottom, std::uint16_t category,
+                                 std::uint16_t mask) {
   b2BodyDef def;
   def.type = b2_staticBody;
   def.position.Set(static_cast<float>(PARKED_X), 0.0f);
   auto handle = GameModel::world->createBody(def, kind, nullptr);
-  b2Body* body = GameModel::world->body(handle);
+  b2Body& body = *GameModel::world->body(handle);
+  b2FixtureDef material;
+  material.filter = CollisionFilter::make(category, mask);
   auto edge = [&](double x1, double y1, double x2, double y2) {
-    b2EdgeShape shape;
-    shape.SetTwoSided(b2Vec2(static_cast<float>(x1), static_cast<float>(y1)),
-                      b2Vec2(static_cast<float>(x2), static_cast<float>(y2)));
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.filter = CollisionFilter::make(category, mask);
-    body->CreateFixture(&fixture);
+    engine::PhysicsFixtures::addEdgeInMetres(body, b2Vec2(static_cast<float>(x1), static_cast<float>(y1)),
+                                             b2Vec2(static_cast<float>(x2), static_cast<float>(y2)), material);
   };
   edge(0, 0, 0, h);
   edge(w, 0, w, h);
@@ -44,12 +43,12 @@ b2Body* makeBorder(BodyKind kind, double w, double h, bool withTopAndBottom, std
     edge(0, 0, w, 0);
     edge(0, h, w, h);
   }
-  return body;
+  return handle;
 }
 
 double borderHeight() {
   double H = Quorrin::stageFullH;
-  return (2.5 * H + 200 * Quorrin::scaleFactor.y) / Camera::ZOOM_OUT_SCALE / 30.0;
+  return (2.5 * H + 200 * Quorrin::scaleFactor.y) / Camera::ZOOM_OUT_SCALE / engine::PhysicsScale::PIXELS_PER_METRE;
 }
 
 // Ground chunks' static bodies of separate two-sided edges.
@@ -60,15 +59,15 @@ public:
     b2BodyDef def;
     def.type = b2_staticBody;
     auto handle = world.createBody(def, BODY_GROUND, &chunk);
-    b2Body* body = world.body(handle);
+    b2Body& body = *world.body(handle);
+    b2FixtureDef material;
+    material.filter = CollisionFilter::forKind(CollisionFilter::Kind::Scenery);
     for (const auto& e : edges) {
-      b2EdgeShape shape;
-      shape.SetTwoSided(b2Vec2(static_cast<float>(e.a.x), static_cast<float>(e.a.y)),
-                        b2Vec2(static_cast<float>(e.b.x), static_cast<float>(e.b.y)));
-      b2FixtureDef fixture;
-      fixture.shape = &shape;
-      fixture.filter = CollisionFilter::forKind(CollisionFilter::Kind::Scenery);
-      body->CreateFixture(&fixture);
+      const b2Vec2 a(static_cast<float>(e.a.x), static_cast<float>(e.a.y));
+      const b2Vec2 b(static_cast<float>(e.b.x), static_cast<float>(e.b.y));
+      // A point of an edge touches nothing; the bridge refuses one.
+      if (b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop) continue;
+      engine::PhysicsFixtures::addEdgeInMetres(body, a, b, material);
     }
     bodies_.push_back({&chunk, handle});
   }
@@ -112,10 +111,10 @@ void BattleWorld::makeBorders() {
   constexpr double length = GameModel::battleAreaLength + GameModel::cameraPositionOffset;
   double sx = Quorrin::scaleFactor.x;
   double h = borderHeight();
-  border = makeBorder(BODY_BORDER, (length + 200 * sx) / 30.0, h, true, CollisionFilter::Category_Borders,
+  border = makeBorder(BODY_BORDER, engine::PhysicsScale::toMetresDouble(length + 200 * sx), h, true, CollisionFilter::Category_Borders,
                       CollisionFilter::Mask_Borders);
   characterBorder =
-      makeBorder(BODY_CHARACTER_BORDER, (length + 50 * sx) / 30.0, h, false,
+      makeBorder(BODY_CHARACTER_BORDER, engine::PhysicsScale::toMetresDouble(length + 50 * sx), h, false,
                  CollisionFilter::Category_CharacterBorders, CollisionFilter::Mask_CharacterBorders);
 }
 
@@ -124,29 +123,29 @@ void BattleWorld::setBorders(double areaStartX, double cameraY) {
   double S = areaStartX;
   double sx = Quorrin::scaleFactor.x;
   double h = borderHeight();
-  auto y = static_cast<float>(cameraY / 30.0 - 0.7 * h);
-  world->setTransform(world->handleOf(border),
-                      b2Vec2(static_cast<float>((S - GameModel::cameraPositionOffset - 100 * sx) / 30.0), y),
+  auto y = static_cast<float>(engine::PhysicsScale::toMetresDouble(cameraY) - 0.7 * h);
+  world->setTransform(border,
+                      b2Vec2(engine::PhysicsScale::toMetres(S - GameModel::cameraPositionOffset - 100 * sx), y),
                       0);
-  world->setTransform(world->handleOf(characterBorder),
-                      b2Vec2(static_cast<float>((S - GameModel::cameraPositionOffset - 25 * sx) / 30.0), y),
+  world->setTransform(characterBorder,
+                      b2Vec2(engine::PhysicsScale::toMetres(S - GameModel::cameraPositionOffset - 25 * sx), y),
                       0);
 }
 
 void BattleWorld::parkBorders() {
   auto& world = GameModel::world;
   b2Vec2 parked(static_cast<float>(PARKED_X), 0.0f);
-  world->setTransform(world->handleOf(border), parked, 0);
-  world->setTransform(world->handleOf(characterBorder), parked, 0);
+  world->setTransform(border, parked, 0);
+  world->setTransform(characterBorder, parked, 0);
 }
 
 void BattleWorld::destroyBorders() {
   auto& world = GameModel::world;
   if (world) {
-    if (border) world->destroyBody(world->handleOf(border));
-    if (characterBorder) world->destroyBody(world->handleOf(characterBorder));
+    if (border) world->destroyBody(border);
+    if (characterBorder) world->destroyBody(characterBorder);
   }
-  border = characterBorder = nullptr;
+  border = characterBorder = {};
 }
 
 void BattleWorld::closeWorld() {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-class b2Body;
+#include "engine/physics/PhysicsHandle.h"
 
 namespace engine {
 struct PhysicsSettings;
@@ -42,8 +42,8 @@ public:
 
   GroundBodies& groundBodies();
 
-  b2Body* border = nullptr;
-  b2Body* characterBorder = nullptr;
+  engine::PhysicsHandle border;
+  engine::PhysicsHandle characterBorder;
 
 private:
   std::unique_ptr<ContactListener> contactListener_;

@@ -8,6 +8,7 @@
 
 #include "engine/display/DisplayObject.h"
 #include "engine/display/DisplayObjectContainer.h"
+#include "engine/physics/PhysicsScale.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
 #include "game/generic/GameData.h"
@@ -72,8 +73,8 @@ void FortBuilder::placeFort(std::int32_t number, double areaStartX, std::vector<
                       "\" with " + fault + " cannot be placed: skipped");
       continue;
     }
-    b2Vec2 point(static_cast<float>(number("x") * HD + originX / 30.0),
-                 static_cast<float>(number("y") * HD + g / 30.0));
+    b2Vec2 point(static_cast<float>(number("x") * HD + engine::PhysicsScale::toMetresDouble(originX)),
+                 static_cast<float>(number("y") * HD + engine::PhysicsScale::toMetresDouble(g)));
     if (type == "UNIT") {
       enemyPositions.insert(enemyPositions.begin(), {point.x, point.y});
       continue;
@@ -85,9 +86,9 @@ void FortBuilder::placeFort(std::int32_t number, double areaStartX, std::vector<
       continue;
     }
     InPlay::init(block, Numbers::toInt32(number("width") * HD), Numbers::toInt32(number("height") * HD));
-    if (auto* body = InPlay::body(block)) {
-      world->setTransform(world->handleOf(body), point, static_cast<float>(number("rotation")));
-      InPlay::display(block).setPosition(point.x * GameModel::worldScale, point.y * GameModel::worldScale);
+    if (auto h = InPlay::handle(block); world->isCurrent(h)) {
+      world->setTransform(h, point, static_cast<float>(number("rotation")));
+      InPlay::display(block).setPosition(engine::PhysicsScale::toPixels(point.x), engine::PhysicsScale::toPixels(point.y));
       InPlay::display(block).setRotation(number("rotation"));
     }
     blocks.push_back(block);
@@ -112,10 +113,10 @@ void FortBuilder::spawnWave(std::size_t row, const std::vector<engine::Point>& e
     auto* unit = Pool::instance->takeUnit(key);
     if (!unit) continue;
     InPlay::init(unit, 0);
-    if (auto* body = InPlay::body(unit)) {
+    if (auto h = InPlay::handle(unit); world->isCurrent(h)) {
       b2Vec2 point(static_cast<float>(enemyPositions[i].x), static_cast<float>(enemyPositions[i].y));
-      world->setTransform(world->handleOf(body), point, body->GetAngle());
-      InPlay::display(unit).setPosition(point.x * GameModel::worldScale, point.y * GameModel::worldScale);
+      world->setTransform(h, point, world->angle(h));
+      InPlay::display(unit).setPosition(engine::PhysicsScale::toPixels(point.x), engine::PhysicsScale::toPixels(point.y));
     }
     enemyUnits.push_back(unit);
     if (site_.mainLayer) site_.mainLayer->addChild(InPlay::display(unit).sharedSelf());

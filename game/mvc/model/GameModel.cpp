@@ -7,6 +7,7 @@
 #include "engine/core/Assert.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/display/DisplayObjectContainer.h"
+#include "engine/physics/PhysicsScale.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Quorrin.h"
 #include "game/control/Camera.h"
@@ -19,6 +20,7 @@
 #include "game/generic/InPlay.h"
 #include "game/generic/Particle.h"
 #include "game/generic/Pool.h"
+#include "game/generic/ShowQueue.h"
 #include "game/main/Assets.h"
 #include "game/mvc/model/FortBuilder.h"
 #include "game/mvc/model/Progression.h"
@@ -36,7 +38,8 @@ const engine::Point GameModel::gravity{0, 40};
 
 namespace {
 
-bool asleep(b2Body* body) { return body == nullptr || !body->IsAwake(); }
+// A body gone or never made counts as asleep.
+bool asleep(engine::PhysicsHandle handle) { return !GameModel::world->isAwake(handle); }
 
 // Whether the list's unit at an index lives, for the turn order's searches.
 TurnOrder::Test livingAt(const std::vector<UnitView*>& units) {
@@ -102,12 +105,12 @@ void GameModel::createFriendlyUnits() {
     if (!unit) return;
     InPlay::init(unit, tilt ? getGroundAngle(x) : 0);
     engine::DisplayObject& shown = InPlay::display(unit);
-    double y = (getGroundHeight(x) - shown.height() * 0.5 - 2 + shown.pivotY()) / worldScale;
-    if (auto* body = InPlay::body(unit)) {
-      world->setTransform(world->handleOf(body), b2Vec2(static_cast<float>(x / worldScale), static_cast<float>(y)),
-                          body->GetAngle());
-      shown.setPosition(body->GetPosition().x * worldScale, body->GetPosition().y * worldScale);
-      shown.setRotation(body->GetAngle());
+    double y = engine::PhysicsScale::toMetresDouble(getGroundHeight(x) - shown.height() * 0.5 - 2 + shown.pivotY());
+    if (auto h = InPlay::handle(unit); world->isCurrent(h)) {
+      world->setTransform(h, b2Vec2(engine::PhysicsScale::toMetres(x), static_cast<float>(y)), world->angle(h));
+      const engine::Point placed = engine::PhysicsScale::toPixels(world->position(h));
+      shown.setPosition(placed.x, placed.y);
+      shown.setRotation(world->angle(h));
     }
     friendlyUnits.insert(friendlyUnits.begin(), unit);
     if (stage.mainLayer) stage.mainLayer->addChild(shown.sharedSelf());
@@ -202,10 +205,8 @@ ProjectileView* GameModel::launchProjectile(const std::string& key, const Shot& 
   auto* projectile = Pool::instance->takeProjectile(key);
   if (!projectile) return nullptr;
   InPlay::init(projectile, shot);
-  if (auto* body = InPlay::body(projectile)) {
-    world->setTransform(world->handleOf(body),
-                        b2Vec2(static_cast<float>(at.x / worldScale), static_cast<float>(at.y / worldScale)),
-                        body->GetAngle());
+  if (auto h = InPlay::handle(projectile); world->isCurrent(h)) {
+    world->setTransform(h, engine::PhysicsScale::toMetres(at), world->angle(h));
   }
   engine::DisplayObject& shown = InPlay::display(projectile);
   shown.setPosition(at.x, at.y);
@@ -230,21 +231,22 @@ void GameModel::projectileFired(bool followProjectile) {
   forwardTimer->reset();
   forwardTimer->start();
   enableAbilities = false;
-  updateView();
+  // An enemy killed in its own turn fires this from inside the step: the HUD follows after it.
+  ShowQueue::update(*this);
 }
 
 void GameModel::checkForSleepingBodies() {
   for (auto* projectile : projectiles) {
-    if (!asleep(InPlay::body(projectile))) return;
+    if (!asleep(InPlay::handle(projectile))) return;
   }
   for (std::int32_t i = 0; i < friendlyUnitsLength && i < static_cast<std::int32_t>(friendlyUnits.size()); ++i) {
-    if (!asleep(InPlay::body(friendlyUnits[static_cast<std::size_t>(i)]))) return;
+    if (!asleep(InPlay::handle(friendlyUnits[static_cast<std::size_t>(i)]))) return;
   }
   for (std::int32_t i = 0; i < enemyUnitsLength && i < static_cast<std::int32_t>(enemyUnits.size()); ++i) {
-    if (!asleep(InPlay::body(enemyUnits[static_cast<std::size_t>(i)]))) return;
+    if (!asleep(InPlay::handle(enemyUnits[static_cast<std::size_t>(i)]))) return;
   }
   for (auto* block : blocks) {
-    if (!asleep(InPlay::body(block))) return;
+    if (!asleep(InPlay::handle(block))) return;
   }
   if (sleepingCheckCount > 0) {
     --sleepingCheckCount;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/geom/Geom.h"
+#include "engine/physics/PhysicsScale.h"
 #include "game/interfaces/Model.h"
 #include "game/interfaces/WindowState.h"
 #include "game/main/Game.h"
@@ -42,8 +43,9 @@ public:
   static GameModel* instance;
 
   // World constants.
-  static constexpr double worldScale = 30.0;
-  static constexpr double invWorldScale = 1.0 / 30.0;
+  // Pixels per metre: the physics bridge's scale, which every conversion goes through.
+  static constexpr double worldScale = engine::PhysicsScale::PIXELS_PER_METRE;
+  static constexpr double invWorldScale = 1.0 / worldScale;
   static constexpr double INV_MAX_VELOCITY_SQUARED = 1.0 / 1500.0;
   static constexpr double INV_MAX_IMPULSE = 1.0 / 60.0;
   static constexpr double ANGLE_LIMIT = 0.25132741228718347;

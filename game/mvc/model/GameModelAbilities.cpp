@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Assert.h"
+#include "engine/physics/PhysicsScale.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
@@ -31,12 +32,12 @@ void volley(GameModel& model, const std::string& key, const engine::Point& targe
   QUORRIN_ASSERT(model.border && GameModel::world && Pool::instance,
                  "a barrage is cast inside a running battle");
   if (!model.border || !GameModel::world || !Pool::instance) return;
-  const b2Vec2 corner = model.border->GetPosition();
-  const engine::Point origin{corner.x + VOLLEY_OFFSET_X / GameModel::worldScale,
-                             corner.y + VOLLEY_OFFSET_Y / GameModel::worldScale};
+  const b2Vec2 corner = GameModel::world->position(model.border);
+  const engine::Point origin{corner.x + engine::PhysicsScale::toMetresDouble(VOLLEY_OFFSET_X),
+                             corner.y + engine::PhysicsScale::toMetresDouble(VOLLEY_OFFSET_Y)};
   Trajectory trajectory(GameModel::gravity.y);
   trajectory.calculateVelocityAndAngle(
-      origin, {target.x / GameModel::worldScale, target.y / GameModel::worldScale}, VOLLEY_SPEED);
+      origin, {engine::PhysicsScale::toMetresDouble(target.x), engine::PhysicsScale::toMetresDouble(target.y)}, VOLLEY_SPEED);
   const double angle = trajectory.getAngle(), speed = trajectory.getVelocity();
   auto* layer = model.stage.mainLayer;
   const Shot shot{.rotation = angle,
@@ -44,8 +45,8 @@ void volley(GameModel& model, const std::string& key, const engine::Point& targe
                   .friendly = true,
                   .barrage = true};
   for (int i = -1; i <= 1; ++i) {
-    const engine::Point at{origin.x * GameModel::worldScale + i * VOLLEY_SPACING,
-                           origin.y * GameModel::worldScale};
+    const engine::Point at{engine::PhysicsScale::toPixels(origin.x) + i * VOLLEY_SPACING,
+                           engine::PhysicsScale::toPixels(origin.y)};
     model.launchProjectile(key, shot, at, layer);
   }
 }

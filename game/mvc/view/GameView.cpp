@@ -9,6 +9,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Runtime.h"
 #include "engine/display/Image.h"
+#include "engine/physics/PhysicsScale.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Texture.h"
 #include "game/Quorrin.h"
@@ -284,8 +285,8 @@ void GameView::walkBodies() {
     if (b.type == b2_staticBody || !b.enabled) return;
     void* owner = world.owner(b.handle);
     if (!owner) return;
-    double x = b.position.x * GameModel::worldScale;
-    double y = b.position.y * GameModel::worldScale;
+    double x = engine::PhysicsScale::toPixels(b.position.x);
+    double y = engine::PhysicsScale::toPixels(b.position.y);
     switch (b.handle.kind) {
       case BODY_UNIT: {
         auto* view = static_cast<UnitView*>(owner);

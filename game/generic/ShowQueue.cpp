@@ -6,7 +6,7 @@
 #include "game/control/Camera.h"
 #include "game/generic/Particle.h"
 #include "game/generic/Pool.h"
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 #include "game/mvc/view/GameView.h"
 #include "game/soundlite/MSFX.h"
 

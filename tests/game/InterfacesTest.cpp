@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/interfaces/IView.h"
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 #include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/interfaces/WindowState.h"
 

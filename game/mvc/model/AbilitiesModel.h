@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/generic/AbilityRecord.h"
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 #include "game/interfaces/WindowState.h"
 
 namespace quorrin {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/input/Touch.h"
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 #include "game/interfaces/WindowState.h"
 
 namespace quorrin {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/physics/PhysicsHandle.h"
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 
 namespace quorrin {
 

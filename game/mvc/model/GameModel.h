@@ -7,7 +7,7 @@
 
 #include "engine/geom/Geom.h"
 #include "engine/physics/PhysicsScale.h"
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 #include "game/interfaces/WindowState.h"
 #include "game/main/Game.h"
 #include "game/mvc/model/BattleStage.h"

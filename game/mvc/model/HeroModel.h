@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 #include "game/interfaces/WindowState.h"
 
 namespace quorrin {

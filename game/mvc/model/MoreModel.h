@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 
 namespace quorrin {
 

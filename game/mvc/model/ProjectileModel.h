@@ -7,7 +7,7 @@
 #include "engine/geom/Geom.h"
 #include "engine/physics/PhysicsHandle.h"
 #include "game/generic/Shot.h"
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 
 namespace engine {
 class DisplayObject;

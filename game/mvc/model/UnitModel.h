@@ -10,7 +10,7 @@
 #include "engine/geom/Geom.h"
 #include "engine/physics/PhysicsHandle.h"
 #include "game/generic/Hit.h"
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 #include "game/interfaces/WindowState.h"
 
 namespace engine {

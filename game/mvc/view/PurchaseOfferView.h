@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/display/Button.h"
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 #include "game/mvc/view/PopupView.h"
 #include "game/text/TextField.h"
 

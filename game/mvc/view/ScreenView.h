@@ -6,7 +6,7 @@
 #include "engine/core/Event.h"
 #include "game/display/Sprite.h"
 #include "game/interfaces/IView.h"
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 #include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/mvc/view/MainView.h"
 #include "game/mvc/view/MenuArt.h"

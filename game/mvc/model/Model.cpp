@@ -1,4 +1,4 @@
-#include "game/interfaces/Model.h"
+#include "game/mvc/model/Model.h"
 
 #include "game/main/Assets.h"
 #include "game/main/Game.h"

@@ -130,6 +130,11 @@ void StillBackdrop::renderFrame(Painter& painter, Stage& stage) {
   if (hasPicture_) {
     painter.drawTargetPicture(target_, width_, height_);
     drawFrom(painter, 0);
+  } else if (usable) {
+    // Cut where a picture would be cut, so that the back end's batches are the picture frame's.
+    drawBelow(painter, 0);
+    painter.flush();
+    drawFrom(painter, 0);
   } else {
     stage.renderWithState(painter);
   }

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
+#include "engine/render/SoftwareRasterizer.h"
 #include "engine/render/TriangleClipper.h"
 
 namespace engine {
@@ -14,6 +16,7 @@ struct SdlRenderBackend::Scratch {
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   TriangleClipper clipper;
+  std::vector<int> run;
 };
 
 namespace {
@@ -139,9 +142,11 @@ SdlRenderBackend::SdlRenderBackend(SDL_Window* window, bool forceSoftware, bool 
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) driverName_ = info.name;
   if (driverName_.empty()) driverName_ = "unknown";
   software_ = driverName_ == "software";
+  if (software_) screenFormat_ = SDL_GetWindowPixelFormat(window);
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
+  if (layer_) SDL_DestroyTexture(layer_);
   for (auto& [handle, entry] : textures_) SDL_DestroyTexture(entry.texture);
   textures_.clear();
   SDL_DestroyRenderer(renderer_);
@@ -159,14 +164,42 @@ int SdlRenderBackend::height() const {
   return h;
 }
 
+std::uint32_t SdlRenderBackend::textureFormat(bool opaque) const {
+  // On the software renderer, pictures in the window's own layout go to SDL's fast blitters (an opaque
+  // one stretched is a plain stretch); in RGBA every texel goes through its generic converter.
+  if (software_ && (screenFormat_ == SDL_PIXELFORMAT_RGB888 || screenFormat_ == SDL_PIXELFORMAT_ARGB8888))
+    return opaque ? screenFormat_ : static_cast<std::uint32_t>(SDL_PIXELFORMAT_ARGB8888);
+  return SDL_PIXELFORMAT_RGBA32;
+}
+
+bool SdlRenderBackend::upload(Entry& entry, const Bitmap& pixels) {
+  if (entry.format == SDL_PIXELFORMAT_RGBA32)
+    return SDL_UpdateTexture(entry.texture, nullptr, pixels.rgba.data(), pixels.width * 4) == 0;
+  // Converted straight into the texture's own surface, with no copy beside it.
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(entry.texture, nullptr, &locked, &pitch) != 0) return false;
+  const int converted = SDL_ConvertPixels(pixels.width, pixels.height, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(),
+                                          pixels.width * 4, entry.format, locked, pitch);
+  SDL_UnlockTexture(entry.texture);
+  return converted == 0;
+}
+
 TextureHandle SdlRenderBackend::createTexture(const Bitmap& pixels) {
   if (pixels.empty() || pixels.rgba.size() < static_cast<std::size_t>(pixels.width) * pixels.height * 4)
     return 0;
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+  const bool opaque = isOpaque(pixels);
+  const std::uint32_t format = textureFormat(opaque);
+  // On the software renderer a streaming texture is the same surface, and it can be read.
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, format,
+                                       software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                        pixels.width, pixels.height);
   if (!tex) return 0;
+  Entry entry{tex,    SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, pixels.width, pixels.height,
+              std::max(pixels.width, pixels.height), opaque};
+  entry.format = format;
   // Pictures come from the asset build with their transparent texels already coloured.
-  if (SDL_UpdateTexture(tex, nullptr, pixels.rgba.data(), pixels.width * 4) != 0) {
+  if (!upload(entry, pixels)) {
     SDL_DestroyTexture(tex);
     return 0;
   }
@@ -174,14 +207,24 @@ TextureHandle SdlRenderBackend::createTexture(const Bitmap& pixels) {
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   TextureHandle h = nextHandle_++;
   if (nextHandle_ == 0) nextHandle_ = 1;
-  textures_[h] = Entry{tex,
-                       SDL_BLENDMODE_BLEND,
-                       SDL_ScaleModeLinear,
-                       pixels.width,
-                       pixels.height,
-                       std::max(pixels.width, pixels.height),
-                       isOpaque(pixels)};
+  readTexels(entry);
+  textures_[h] = entry;
   return h;
+}
+
+void SdlRenderBackend::readTexels(Entry& entry) {
+  entry.texels = nullptr;
+  if (!software_) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(entry.texture, &format, nullptr, nullptr, nullptr) != 0 || format != entry.format ||
+      SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) != 0)
+    return;
+  // The software renderer hands out the surface's own pixels, which stay where they are.
+  SDL_UnlockTexture(entry.texture);
+  entry.texels = static_cast<const std::uint8_t*>(pixels);
+  entry.pitch = pitch;
 }
 
 bool SdlRenderBackend::updateTexture(TextureHandle handle, const Bitmap& pixels) {
@@ -189,8 +232,12 @@ bool SdlRenderBackend::updateTexture(TextureHandle handle, const Bitmap& pixels)
   if (it == textures_.end() || it->second.width != pixels.width || it->second.height != pixels.height ||
       pixels.rgba.size() < static_cast<std::size_t>(pixels.width) * pixels.height * 4)
     return false;
-  if (SDL_UpdateTexture(it->second.texture, nullptr, pixels.rgba.data(), pixels.width * 4) != 0) return false;
-  it->second.opaque = isOpaque(pixels);
+  const bool opaque = isOpaque(pixels);
+  // A texture without alpha cannot take pixels with some; the caller makes a new one.
+  if (textureFormat(opaque) != it->second.format && !SDL_ISPIXELFORMAT_ALPHA(it->second.format)) return false;
+  if (!upload(it->second, pixels)) return false;
+  it->second.opaque = opaque;
+  readTexels(it->second);
   return true;
 }
 
@@ -217,7 +264,10 @@ void SdlRenderBackend::clear(std::uint32_t clearColor, double clearAlpha) {
 }
 
 void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
-  clear(clearColor, clearAlpha);
+  // Cleared with the first draw, unless that draw covers the whole screen by itself.
+  pendingClear_ = true;
+  clearColor_ = clearColor;
+  clearAlpha_ = clearAlpha;
   hasLastFrame_ = false;
   unblendedDraws_ = 0;
 }
@@ -238,10 +288,12 @@ TextureHandle SdlRenderBackend::createTarget(int width, int height) {
   TextureHandle h = nextHandle_++;
   if (nextHandle_ == 0) nextHandle_ = 1;
   textures_[h] = Entry{tex, SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, width, height, std::max(width, height), true};
+  textures_[h].format = format;
   return h;
 }
 
 bool SdlRenderBackend::beginTarget(TextureHandle target, std::uint32_t clearColor, double clearAlpha) {
+  clearIfPending();
   auto it = textures_.find(target);
   if (it == textures_.end() || SDL_SetRenderTarget(renderer_, it->second.texture) != 0) return false;
   clear(clearColor, clearAlpha);
@@ -271,6 +323,22 @@ bool SdlRenderBackend::applyBlendMode(Entry* entry, BlendMode mode) {
   return true;
 }
 
+void SdlRenderBackend::clearIfPending() {
+  if (pendingClear_) clear(clearColor_, clearAlpha_);
+  pendingClear_ = false;
+}
+
+bool SdlRenderBackend::coversScreen(const Entry& entry, BlendMode mode, const Rectangle* clip,
+                                    const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
+                                    std::size_t indexCount) const {
+  SDL_Rect src;
+  SDL_FRect dst;
+  return mode == BlendMode::None && !clip && indexCount == 6 && entry.opaque &&
+         uprightQuad(entry, vertices, vertexCount, indices, src, dst) && dst.x <= 0 && dst.y <= 0 &&
+         dst.x + dst.w >= static_cast<float>(width()) && dst.y + dst.h >= static_cast<float>(height()) &&
+         vertices[indices[0]].a == 255;
+}
+
 void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, const Rectangle* clip,
                                      bool smoothing, const ScreenVertex* vertices, std::size_t vertexCount,
                                      const int* indices, std::size_t indexCount) {
@@ -280,12 +348,19 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
     entry = &it->second;
+  }
+  if (pendingClear_ && !(entry && coversScreen(*entry, mode, clip, vertices, vertexCount, indices, indexCount)))
+    clear(clearColor_, clearAlpha_);
+  pendingClear_ = false;
+  if (entry) {
     int scale = smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     if (entry->scaleMode != scale) {
       SDL_SetTextureScaleMode(entry->texture, static_cast<SDL_ScaleMode>(scale));
       entry->scaleMode = scale;
     }
   }
+  // SDL's software triangles blend texel by texel through its generic blitter; ours are several times faster.
+  const bool ownTriangles = software_ && entry && entry->texels && mode == BlendMode::Normal;
   // Opaque pictures (a full-screen background) replace what is under them: blending
   // would give the same pixels at a higher cost.
   if (mode == BlendMode::Normal && (!entry || entry->opaque) && opaqueVertices(vertices, vertexCount))
@@ -328,8 +403,12 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
         continue;
       }
       if (entry && i + 6 <= whole && uprightQuad(*entry, vertices, vertexCount, indices + i, src, dst)) {
-        if (!rest.empty())
-          sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
+        if (!rest.empty()) {
+          if (ownTriangles)
+            drawOwnTriangles(*entry, bounds, vertices, vertexCount, rest.data(), rest.size());
+          else
+            sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
+        }
         rest.clear();
         const ScreenVertex& c = vertices[indices[i]];
         // SDL stretches an opaque picture with smoothing through a temporary surface of the target's
@@ -350,7 +429,11 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
       rest.insert(rest.end(), indices + i, indices + i + 3);
       i += 3;
     }
-    if (!rest.empty()) sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
+    if (rest.empty()) return;
+    if (ownTriangles)
+      drawOwnTriangles(*entry, bounds, vertices, vertexCount, rest.data(), rest.size());
+    else
+      sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
     return;
   }
   sendTriangles(entry, mode, bounds, vertices, vertexCount, indices, indexCount);
@@ -370,6 +453,112 @@ bool SdlRenderBackend::uprightQuad(const Entry& entry, const ScreenVertex* v, st
   if (x0 < 0 || y0 < 0 || x1 > entry.width || y1 > entry.height || x1 <= x0 || y1 <= y0) return false;
   src = {x0, y0, x1 - x0, y1 - y0};
   return true;
+}
+
+void SdlRenderBackend::drawOwnTriangles(const Entry& entry, const Rectangle& bounds, const ScreenVertex* vertices,
+                                        std::size_t vertexCount, const int* indices, std::size_t indexCount) {
+  // Beyond this our rasteriser's edge products would overflow (SDL's pieces are cut smaller still).
+  constexpr float FAR = 1 << 20;
+  const int bx0 = static_cast<int>(bounds.left()), by0 = static_cast<int>(bounds.top());
+  const int bx1 = static_cast<int>(bounds.right()), by1 = static_cast<int>(bounds.bottom());
+  std::vector<int>& run = scratch_->run;
+  run.clear();
+  SDL_Rect box{0, 0, 0, 0};
+  double covered = 0;
+  auto flush = [&] {
+    if (!run.empty()) drawRun(entry, box, vertices, vertexCount, run);
+    run.clear();
+    covered = 0;
+  };
+  const std::size_t whole = indexCount - indexCount % 3;
+  for (std::size_t i = 0; i < whole; i += 3) {
+    const int* t = indices + i;
+    if (t[0] < 0 || t[1] < 0 || t[2] < 0 || static_cast<std::size_t>(std::max({t[0], t[1], t[2]})) >= vertexCount)
+      continue;
+    const ScreenVertex &a = vertices[t[0]], &b = vertices[t[1]], &c = vertices[t[2]];
+    const float lx = std::min({a.x, b.x, c.x}), hx = std::max({a.x, b.x, c.x});
+    const float ly = std::min({a.y, b.y, c.y}), hy = std::max({a.y, b.y, c.y});
+    if (!(lx > -FAR && hx < FAR && ly > -FAR && hy < FAR)) {
+      // A triangle reaching far off the screen goes to SDL's rasteriser, in its place.
+      flush();
+      sendTriangles(const_cast<Entry*>(&entry), BlendMode::Normal, bounds, vertices, vertexCount, t, 3);
+      continue;
+    }
+    const int x0 = std::max(bx0, static_cast<int>(std::floor(lx))), x1 = std::min(bx1, static_cast<int>(hx) + 1);
+    const int y0 = std::max(by0, static_cast<int>(std::floor(ly))), y1 = std::min(by1, static_cast<int>(hy) + 1);
+    if (x0 >= x1 || y0 >= y1) continue;
+    const double area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    if (!run.empty()) {
+      // Triangles far apart go in separate runs, so that a run's layer is not mostly empty.
+      const int ux0 = std::min(box.x, x0), uy0 = std::min(box.y, y0);
+      const int ux1 = std::max(box.x + box.w, x1), uy1 = std::max(box.y + box.h, y1);
+      if (static_cast<double>(ux1 - ux0) * (uy1 - uy0) > 2 * (covered + area) + 48 * 48) {
+        flush();
+        box = {x0, y0, x1 - x0, y1 - y0};
+      } else {
+        box = {ux0, uy0, ux1 - ux0, uy1 - uy0};
+      }
+    } else {
+      box = {x0, y0, x1 - x0, y1 - y0};
+    }
+    covered += area;
+    run.insert(run.end(), t, t + 3);
+  }
+  flush();
+}
+
+void SdlRenderBackend::drawRun(const Entry& entry, const SDL_Rect& box, const ScreenVertex* vertices,
+                               std::size_t vertexCount, const std::vector<int>& indices) {
+  if (!layer_ || box.w > layerWidth_ || box.h > layerHeight_) {
+    auto grow = [](int need, int had) { return std::max(had, (need + 127) / 128 * 128); };
+    const int w = grow(box.w, layerWidth_), h = grow(box.h, layerHeight_);
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    layerWidth_ = layer_ ? w : 0;
+    layerHeight_ = layer_ ? h : 0;
+    if (layer_) SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_BLEND);
+  }
+  void* locked = nullptr;
+  int pitch = 0;
+  const SDL_Rect part{0, 0, box.w, box.h};
+  if (!layer_ || SDL_LockTexture(layer_, &part, &locked, &pitch) != 0) {
+    sendTriangles(const_cast<Entry*>(&entry), BlendMode::Normal,
+                  Rectangle{static_cast<double>(box.x), static_cast<double>(box.y), static_cast<double>(box.w),
+                            static_cast<double>(box.h)},
+                  vertices, vertexCount, indices.data(), indices.size());
+    return;
+  }
+  auto* pixels = static_cast<std::uint8_t*>(locked);
+  const std::size_t rowBytes = static_cast<std::size_t>(box.w) * 4;
+  for (int y = 0; y < box.h; ++y) std::memset(pixels + static_cast<std::size_t>(y) * pitch, 0, rowBytes);
+  // The triangles compose over a clear layer (premultiplied), and the layer over the target: the
+  // same as each over the target in turn, up to rounding.
+  const SoftwareRasterizer::Target target{pixels, pitch / 4, box.h, box.x, box.y};
+  const bool bgra = entry.format != SDL_PIXELFORMAT_RGBA32;
+  const SoftwareRasterizer::Texels texels{entry.texels, entry.width, entry.height, entry.pitch, true, bgra,
+                                          bgra && !SDL_ISPIXELFORMAT_ALPHA(entry.format)};
+  const Rectangle clip{static_cast<double>(box.x), static_cast<double>(box.y), static_cast<double>(box.w),
+                       static_cast<double>(box.h)};
+  SoftwareRasterizer::drawTriangles(target, &texels, BlendMode::Normal, &clip, false, vertices, vertexCount,
+                                    indices.data(), indices.size());
+  // SDL blends straight colour: ARGB8888, in a word per pixel.
+  for (int y = 0; y < box.h; ++y) {
+    std::uint8_t* p = pixels + static_cast<std::size_t>(y) * pitch;
+    for (int x = 0; x < box.w; ++x, p += 4) {
+      const std::uint32_t a = p[3];
+      if (a == 0) continue;  // clear already
+      std::uint32_t r = p[0], g = p[1], b = p[2];
+      if (a != 255) {
+        r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+        g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+        b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
+      }
+      const std::uint32_t argb = (a << 24) | (r << 16) | (g << 8) | b;
+      std::memcpy(p, &argb, 4);
+    }
+  }
+  SDL_UnlockTexture(layer_);
+  SDL_RenderCopy(renderer_, layer_, &part, &box);
 }
 
 void SdlRenderBackend::sendTriangles(Entry* entry, BlendMode mode, const Rectangle& bounds,
@@ -408,6 +597,7 @@ void SdlRenderBackend::sendTriangles(Entry* entry, BlendMode mode, const Rectang
 }
 
 void SdlRenderBackend::endFrame() {
+  clearIfPending();
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (keepFrames_) hasLastFrame_ = readRenderer(lastFrame_);
   SDL_RenderPresent(renderer_);

@@ -61,9 +61,19 @@ private:
     int width, height;
     int size;     // the larger side in pixels
     bool opaque;  // every texel has full alpha
+    // On the software renderer, the texture's own pixels (RGBA, straight), which our triangles read.
+    const std::uint8_t* texels = nullptr;
+    int pitch = 0;
+    std::uint32_t format = 0;  // SDL's pixel format of the texture
   };
+  std::uint32_t textureFormat(bool opaque) const;
+  bool upload(Entry& entry, const Bitmap& pixels);
   bool readRenderer(Bitmap& out);
   void clear(std::uint32_t clearColor, double clearAlpha);
+  void clearIfPending();
+  // Whether a draw replaces every pixel of the screen (a still picture), so that the clear before it can go.
+  bool coversScreen(const Entry& entry, BlendMode mode, const Rectangle* clip, const ScreenVertex* vertices,
+                    std::size_t vertexCount, const int* indices, std::size_t indexCount) const;
   // The SDL blend mode for one of ours; custom modes the driver refuses fall back.
   int sdlBlendMode(BlendMode mode);
   bool applyBlendMode(Entry* entry, BlendMode mode);
@@ -73,16 +83,30 @@ private:
                    SDL_Rect& src, SDL_FRect& dst) const;
   void sendTriangles(Entry* entry, BlendMode mode, const Rectangle& bounds, const ScreenVertex* vertices,
                      std::size_t vertexCount, const int* indices, std::size_t indexCount);
+  // The software renderer's textured triangles in normal blending, through our rasteriser: each run of
+  // triangles near one another is drawn into a layer, which SDL's blitter lays over the target.
+  void drawOwnTriangles(const Entry& entry, const Rectangle& bounds, const ScreenVertex* vertices,
+                        std::size_t vertexCount, const int* indices, std::size_t indexCount);
+  void drawRun(const Entry& entry, const SDL_Rect& run, const ScreenVertex* vertices, std::size_t vertexCount,
+               const std::vector<int>& indices);
+  void readTexels(Entry& entry);
 
   SDL_Renderer* renderer_ = nullptr;
   std::string driverName_;
   std::unordered_map<TextureHandle, Entry> textures_;
+  // The software renderer's layer for our triangles, as large as the largest run yet.
+  SDL_Texture* layer_ = nullptr;
+  int layerWidth_ = 0, layerHeight_ = 0;
   TextureHandle nextHandle_ = 1;
   struct Scratch;
   std::unique_ptr<Scratch> scratch_;
   bool software_ = false;
+  std::uint32_t screenFormat_ = 0;  // the window's pixel format, on the software renderer
   int unblendedDraws_ = 0;
   bool keepFrames_ = false;
+  bool pendingClear_ = false;
+  std::uint32_t clearColor_ = 0;
+  double clearAlpha_ = 1.0;
   Bitmap lastFrame_;
   bool hasLastFrame_ = false;
   // Per blend mode: 0 untried, 1 the driver takes the custom mode, -1 it refuses it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -30,11 +31,18 @@ struct Premul {
   int r, g, b, a;
 };
 
-// Texels are premultiplied RGBA. Packed, each byte of a texel is one lane of a 32-bit word.
-inline std::uint32_t load(const std::uint8_t* texels, int width, int x, int y) {
-  const std::uint8_t* p = texels + (static_cast<std::size_t>(y) * width + x) * 4;
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-         (std::uint32_t{p[3]} << 24);
+using Texels = SoftwareRasterizer::Texels;
+
+// Texels are RGBA. Packed, each byte of a texel is one lane of a 32-bit word; straight ones are
+// premultiplied here.
+// Without branches on the texel's alpha: mul255(c, 255) is c and mul255(c, 0) is 0, and the edges of
+// a part, where alpha changes from texel to texel, would mispredict.
+inline std::uint32_t load(const Texels& t, int x, int y) {
+  const std::uint8_t* p = t.data + static_cast<std::size_t>(y) * t.pitch + static_cast<std::size_t>(x) * 4;
+  int r = t.bgra ? p[2] : p[0], g = p[1], b = t.bgra ? p[0] : p[2];
+  const int a = t.opaque ? 255 : p[3];
+  if (t.straight) r = mul255(r, a), g = mul255(g, a), b = mul255(b, a);
+  return std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16) | (std::uint32_t(a) << 24);
 }
 
 inline Premul unpack(std::uint32_t p) {
@@ -59,26 +67,28 @@ inline int clampTexel(std::int64_t t, int size) {
   return static_cast<int>(t);
 }
 
+// std::llround's result (halves away from zero) without its library call, which every span pays.
 inline std::int64_t toFixed(double texels) {
-  return static_cast<std::int64_t>(std::llround(std::clamp(texels, -1.0e9, 1.0e9) * (1 << FRAC_BITS)));
+  const double x = std::clamp(texels, -1.0e9, 1.0e9) * (1 << FRAC_BITS);
+  const auto whole = static_cast<std::int64_t>(x);  // towards zero; exact below 2^53
+  const double rest = x - static_cast<double>(whole);
+  return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
 }
 
-inline Premul sampleNearest(const Bitmap& tex, std::int64_t u, std::int64_t v) {
-  return unpack(load(tex.rgba.data(), tex.width, clampTexel(u >> FRAC_BITS, tex.width),
-                     clampTexel(v >> FRAC_BITS, tex.height)));
+inline Premul sampleNearest(const Texels& tex, std::int64_t u, std::int64_t v) {
+  return unpack(load(tex, clampTexel(u >> FRAC_BITS, tex.width), clampTexel(v >> FRAC_BITS, tex.height)));
 }
 
 // Here `u` and `v` count from the first texel's centre.
-inline Premul sampleBilinear(const Bitmap& tex, std::int64_t u, std::int64_t v) {
+inline Premul sampleBilinear(const Texels& t, std::int64_t u, std::int64_t v) {
   const std::int64_t xi = u >> FRAC_BITS, yi = v >> FRAC_BITS;
   const std::uint32_t wx = static_cast<std::uint32_t>((u >> (FRAC_BITS - 8)) & 0xFF);
   const std::uint32_t wy = static_cast<std::uint32_t>((v >> (FRAC_BITS - 8)) & 0xFF);
-  const std::uint8_t* t = tex.rgba.data();
-  const int x0 = clampTexel(xi, tex.width), y0 = clampTexel(yi, tex.height);
-  if (wx == 0 && wy == 0) return unpack(load(t, tex.width, x0, y0));
-  const int x1 = clampTexel(xi + 1, tex.width), y1 = clampTexel(yi + 1, tex.height);
-  std::uint32_t top = lerpPacked(load(t, tex.width, x0, y0), load(t, tex.width, x1, y0), wx);
-  std::uint32_t bottom = lerpPacked(load(t, tex.width, x0, y1), load(t, tex.width, x1, y1), wx);
+  const int x0 = clampTexel(xi, t.width), y0 = clampTexel(yi, t.height);
+  if (wx == 0 && wy == 0) return unpack(load(t, x0, y0));
+  const int x1 = clampTexel(xi + 1, t.width), y1 = clampTexel(yi + 1, t.height);
+  std::uint32_t top = lerpPacked(load(t, x0, y0), load(t, x1, y0), wx);
+  std::uint32_t bottom = lerpPacked(load(t, x0, y1), load(t, x1, y1), wx);
   return unpack(lerpPacked(top, bottom, wy));
 }
 
@@ -218,21 +228,15 @@ Plane planeOf(const Triangle& t, const double value[3]) {
 }
 
 struct Span {
-  const Bitmap* texture;
+  const Texels* texture;
   BlendMode mode;
   Plane u, v, r, g, b, a;
   int flat[4];  // the vertex colour when all three agree
 };
 
-// Normal blending of a premultiplied source, the common case, kept inline.
+// Normal blending of a premultiplied source, the common case, kept inline and without branches
+// (an opaque or a clear source gives the same through the one formula).
 inline void blendNormal(std::uint8_t* d, Premul s) {
-  if (s.a == 255) {
-    d[0] = static_cast<std::uint8_t>(s.r);
-    d[1] = static_cast<std::uint8_t>(s.g);
-    d[2] = static_cast<std::uint8_t>(s.b);
-    d[3] = 255;
-    return;
-  }
   const int ia = 255 - s.a;
   d[0] = static_cast<std::uint8_t>(s.r + mul255(d[0], ia));
   d[1] = static_cast<std::uint8_t>(s.g + mul255(d[1], ia));
@@ -241,7 +245,7 @@ inline void blendNormal(std::uint8_t* d, Premul s) {
 }
 
 template <bool Textured, bool Bilinear, bool Flat, bool Normal>
-void fillSpan(const Span& s, std::uint8_t* row, int py, int x0, int x1) {
+void fillSpan(const Span& s, std::uint8_t* d, int py, int x0, int x1) {
   std::int64_t u = 0, v = 0, du = 0, dv = 0;
   if constexpr (Textured) {
     u = toFixed(s.u.at(x0, py));
@@ -262,7 +266,6 @@ void fillSpan(const Span& s, std::uint8_t* row, int py, int x0, int x1) {
   }
   const bool plainWhite =
       Flat && s.flat[0] == 255 && s.flat[1] == 255 && s.flat[2] == 255 && s.flat[3] == 255;
-  std::uint8_t* d = row + static_cast<std::size_t>(x0) * 4;
   for (int x = x0; x <= x1; ++x, d += 4) {
     int cr, cg, cb, ca;
     if constexpr (Flat) {
@@ -291,7 +294,7 @@ void fillSpan(const Span& s, std::uint8_t* row, int py, int x0, int x1) {
       src = {mul255(cr, ca), mul255(cg, ca), mul255(cb, ca), ca};
     }
     if constexpr (Normal) {
-      if (src.a != 0) blendNormal(d, src);
+      blendNormal(d, src);
     } else {
       if (src.a != 0 || !transparentDrawsNothing(s.mode)) blend(d, src, s.mode);
     }
@@ -299,6 +302,65 @@ void fillSpan(const Span& s, std::uint8_t* row, int py, int x0, int x1) {
 }
 
 using SpanFn = void (*)(const Span&, std::uint8_t*, int, int, int);
+
+// The common span of pictures (armature parts, blocks): nearest texels, one colour, normal blending.
+// The same arithmetic as fillSpan, with the texels' layout fixed and everything held in registers
+// (stores through a byte pointer would otherwise make the compiler read the span's fields again).
+// mul255 on the two lanes 0x00FF00FF of a word at once (each product fits its 16 bits).
+inline std::uint32_t mul255Lanes(std::uint32_t lanes, std::uint32_t y) {
+  std::uint32_t t = lanes * y + 0x00800080u;
+  return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+template <bool Straight, bool Bgra, bool Opaque, bool White>
+void fillNearestFlatNormal(const Span& s, std::uint8_t* d, int py, int x0, int x1) {
+  const Texels t = *s.texture;
+  const std::uint8_t* const data = t.data;
+  const std::size_t pitch = static_cast<std::size_t>(t.pitch);
+  std::int64_t u = toFixed(s.u.at(x0, py)), v = toFixed(s.v.at(x0, py));
+  const std::int64_t du = toFixed(s.u.gx), dv = toFixed(s.v.gx);
+  const int cr = s.flat[0], cg = s.flat[1], cb = s.flat[2], ca = s.flat[3];
+  for (int x = x0; x <= x1; ++x, d += 4, u += du, v += dv) {
+    const std::uint8_t* p =
+        data + static_cast<std::size_t>(clampTexel(v >> FRAC_BITS, t.height)) * pitch +
+        static_cast<std::size_t>(clampTexel(u >> FRAC_BITS, t.width)) * 4;
+    int r = Bgra ? p[2] : p[0], g = p[1], b = Bgra ? p[0] : p[2];
+    int a = Opaque ? 255 : p[3];
+    if constexpr (White) {
+      // Inside a part every texel is opaque and outside it every one clear: both need no arithmetic.
+      if (a == 0) continue;
+      if (a == 255) {
+        const std::uint32_t out = std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16) | 0xFF000000u;
+        std::memcpy(d, &out, 4);
+        continue;
+      }
+    }
+    if constexpr (Straight) r = mul255(r, a), g = mul255(g, a), b = mul255(b, a);
+    if constexpr (!White) {
+      r = mul255(mul255(r, cr), ca);
+      g = mul255(mul255(g, cg), ca);
+      b = mul255(mul255(b, cb), ca);
+      a = mul255(a, ca);
+    }
+    const std::uint32_t ia = static_cast<std::uint32_t>(255 - a);
+    std::uint32_t dst;
+    std::memcpy(&dst, d, 4);
+    const std::uint32_t src = std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16) | (std::uint32_t(a) << 24);
+    const std::uint32_t out = src + (mul255Lanes(dst & 0x00FF00FFu, ia) | (mul255Lanes((dst >> 8) & 0x00FF00FFu, ia) << 8));
+    std::memcpy(d, &out, 4);
+  }
+}
+
+template <bool Straight, bool Bgra, bool Opaque>
+SpanFn pickNearestFlat(bool white) {
+  return white ? fillNearestFlatNormal<Straight, Bgra, Opaque, true> : fillNearestFlatNormal<Straight, Bgra, Opaque, false>;
+}
+
+SpanFn pickNearestFlat(const Texels& t, bool white) {
+  if (!t.straight) return t.bgra ? pickNearestFlat<false, true, false>(white) : pickNearestFlat<false, false, false>(white);
+  if (!t.bgra) return pickNearestFlat<true, false, false>(white);
+  return t.opaque ? pickNearestFlat<true, true, true>(white) : pickNearestFlat<true, true, false>(white);
+}
 
 template <bool Normal>
 SpanFn pickSpanFor(bool textured, bool bilinear, bool flat) {
@@ -318,7 +380,7 @@ struct IntRect {
   int x0, y0, x1, y1;  // x1, y1 exclusive
 };
 
-void drawTriangle(const SoftwareRasterizer::Target& target, const IntRect& bounds, const Bitmap* texture,
+void drawTriangle(const SoftwareRasterizer::Target& target, const IntRect& bounds, const Texels* texture,
                   BlendMode mode, bool smoothing, const ScreenVertex* tv[3]) {
   Triangle t;
   for (int i = 0; i < 3; ++i) {
@@ -381,7 +443,10 @@ void drawTriangle(const SoftwareRasterizer::Target& target, const IntRect& bound
     span.u = planeOf(t, u);
     span.v = planeOf(t, v);
   }
-  SpanFn fill = pickSpan(texture != nullptr, smoothing, flat, mode);
+  SpanFn fill = texture && !smoothing && flat && mode == BlendMode::Normal && !(texture->opaque && !texture->bgra)
+                    ? pickNearestFlat(*texture, span.flat[0] == 255 && span.flat[1] == 255 && span.flat[2] == 255 &&
+                                                    span.flat[3] == 255)
+                    : pickSpan(texture != nullptr, smoothing, flat, mode);
 
   const std::int64_t firstX = px0 * SUB + HALF;
   std::int64_t rowValue[3], step[3];
@@ -408,8 +473,11 @@ void drawTriangle(const SoftwareRasterizer::Target& target, const IntRect& bound
       }
     }
     if (!empty && kLo <= kHi) {
-      std::uint8_t* row = target.pixels + static_cast<std::size_t>(py) * target.width * 4;
-      fill(span, row, py, px0 + static_cast<int>(kLo), px0 + static_cast<int>(kHi));
+      const int x0 = px0 + static_cast<int>(kLo);
+      std::uint8_t* d = target.pixels + (static_cast<std::size_t>(py - target.originY) * target.width +
+                                         static_cast<std::size_t>(x0 - target.originX)) *
+                                            4;
+      fill(span, d, py, x0, px0 + static_cast<int>(kHi));
     }
     for (int i = 0; i < 3; ++i) rowValue[i] += t.B[i] * SUB;
   }
@@ -420,7 +488,18 @@ void drawTriangle(const SoftwareRasterizer::Target& target, const IntRect& bound
 void SoftwareRasterizer::drawTriangles(const Target& target, const Bitmap* texture, BlendMode mode,
                                        const Rectangle* clip, bool smoothing, const ScreenVertex* vertices,
                                        std::size_t vertexCount, const int* indices, std::size_t indexCount) {
-  IntRect bounds{0, 0, target.width, target.height};
+  if (!texture) return drawTriangles(target, static_cast<const Texels*>(nullptr), mode, clip, smoothing, vertices,
+                                     vertexCount, indices, indexCount);
+  if (texture->empty() || texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4)
+    return;
+  const Texels texels{texture->rgba.data(), texture->width, texture->height, texture->width * 4, false};
+  drawTriangles(target, &texels, mode, clip, smoothing, vertices, vertexCount, indices, indexCount);
+}
+
+void SoftwareRasterizer::drawTriangles(const Target& target, const Texels* texture, BlendMode mode,
+                                       const Rectangle* clip, bool smoothing, const ScreenVertex* vertices,
+                                       std::size_t vertexCount, const int* indices, std::size_t indexCount) {
+  IntRect bounds{target.originX, target.originY, target.originX + target.width, target.originY + target.height};
   if (clip) {
     auto edge = [](double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -1.0e9, 1.0e9)); };
     bounds.x0 = std::max(bounds.x0, edge(clip->left()));
@@ -429,9 +508,7 @@ void SoftwareRasterizer::drawTriangles(const Target& target, const Bitmap* textu
     bounds.y1 = std::min(bounds.y1, edge(clip->bottom()));
   }
   if (bounds.x0 >= bounds.x1 || bounds.y0 >= bounds.y1) return;
-  if (texture && (texture->empty() ||
-                  texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4))
-    return;
+  if (texture && (!texture->data || texture->width <= 0 || texture->height <= 0)) return;
   if (mode == BlendMode::Auto) mode = BlendMode::Normal;
 
   for (std::size_t i = 0; i + 2 < indexCount; i += 3) {

@@ -21,6 +21,18 @@ public:
     std::uint8_t* pixels;  // premultiplied RGBA, rows top to bottom
     int width;
     int height;
+    // The screen pixel of the first one, for a target that holds a part of the screen.
+    int originX = 0, originY = 0;
+  };
+  // Texels of a picture held elsewhere: RGBA, premultiplied or straight (then premultiplied as read);
+  // or, for an SDL surface, BGRA bytes (ARGB8888 words), without alpha when `opaque` (XRGB8888).
+  struct Texels {
+    const std::uint8_t* data;
+    int width, height;
+    int pitch;  // bytes from one row to the next
+    bool straight;
+    bool bgra = false;
+    bool opaque = false;
   };
 
   // `texture` holds premultiplied RGBA (see premultiply) and may be null for plain
@@ -28,6 +40,9 @@ public:
   static void drawTriangles(const Target& target, const Bitmap* texture, BlendMode mode,
                             const Rectangle* clip, bool smoothing, const ScreenVertex* vertices,
                             std::size_t vertexCount, const int* indices, std::size_t indexCount);
+  static void drawTriangles(const Target& target, const Texels* texels, BlendMode mode, const Rectangle* clip,
+                            bool smoothing, const ScreenVertex* vertices, std::size_t vertexCount,
+                            const int* indices, std::size_t indexCount);
 
   // Fills the target with one colour (0xRRGGBB) and alpha.
   static void clear(const Target& target, std::uint32_t rgb, double alpha);

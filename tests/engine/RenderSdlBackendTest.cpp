@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "engine/display/Image.h"
@@ -12,6 +14,7 @@
 #include "engine/display/Sprite.h"
 #include "engine/files/PngEncoder.h"
 #include "engine/render/Painter.h"
+#include "engine/render/HeadlessBackend.h"
 #include "engine/render/RootTexture.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/render/Texture.h"
@@ -147,6 +150,124 @@ TEST_F(SdlBackendTest, OpaquePicturesAreDrawnWithoutBlending) {
       EXPECT_TRUE(pixelIs(f, 8, 8, 0x336699FF, 2));
     }
   }
+}
+
+// A picture of soft and hard edges: clear around, opaque inside, a half-transparent ring.
+Bitmap partPicture() {
+  Bitmap b(24, 32, 0);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const double dx = (x - 11.5) / 11.5, dy = (y - 15.5) / 15.5, r = dx * dx + dy * dy;
+      const std::uint32_t a = r > 1 ? 0 : r > 0.6 ? 140 : 255;
+      b.setPixel(x, y, (static_cast<std::uint32_t>(x * 10) << 24) | (static_cast<std::uint32_t>(255 - y * 7) << 16) |
+                           (0x60u << 8) | a);
+    }
+  return b;
+}
+
+// Turned, tinted, half-faded quads of a picture, overlapping, some over the screen's edge, one clipped,
+// then an opaque picture turned: the software renderer's own triangles against the headless
+// rasteriser (both sampling the nearest texel) cover the same pixels with the same texels. Colours
+// differ by SDL's blending's rounding (a few levels); a texel off would differ by 7 or more.
+TEST_F(SdlBackendTest, TurnedPicturesAreTheHeadlessRasterisersPixels) {
+  HeadlessBackend headless(windowWidth, windowHeight);
+  Bitmap opaque(8, 8, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) opaque.setPixel(x, y, ((x * 30u) << 24) | ((y * 30u) << 16) | (0x90u << 8) | 0xFF);
+  const Bitmap part = partPicture();
+  struct Draw {
+    double x, y, angle, scale;
+    std::uint32_t tint;
+    std::uint8_t alpha;
+    bool opaque, clipped;
+  };
+  const Draw draws[] = {
+      {20, 20, 0.3, 1.0, 0xFFFFFF, 255, false, false}, {28, 24, -0.7, 0.8, 0xFFFFFF, 255, false, false},
+      {24, 30, 1.9, 1.2, 0xAAAAAA, 200, false, false}, {60, 10, 0.9, 1.1, 0xFF8888, 255, false, false},
+      {2, 44, 2.5, 1.0, 0xFFFFFF, 128, false, true},   {44, 30, 0.45, 2.0, 0xFFFFFF, 255, true, false},
+  };
+  auto render = [&](RenderBackend& b) {
+    const TextureHandle partHandle = b.createTexture(part), opaqueHandle = b.createTexture(opaque);
+    b.beginFrame(0x204060);
+    for (const Draw& d : draws) {
+      const Bitmap& picture = d.opaque ? opaque : part;
+      const double hw = picture.width * d.scale / 2, hh = picture.height * d.scale / 2;
+      const double c = std::cos(d.angle), s = std::sin(d.angle);
+      const double corner[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+      const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+      ScreenVertex v[4];
+      for (int k = 0; k < 4; ++k)
+        v[k] = {static_cast<float>(d.x + corner[k][0] * c - corner[k][1] * s),
+                static_cast<float>(d.y + corner[k][0] * s + corner[k][1] * c), uv[k][0], uv[k][1],
+                static_cast<std::uint8_t>(d.tint >> 16), static_cast<std::uint8_t>(d.tint >> 8),
+                static_cast<std::uint8_t>(d.tint), d.alpha};
+      const int quad[6] = {0, 1, 2, 1, 3, 2};
+      const Rectangle clip{0, 36, 10, 12};
+      b.drawTriangles(d.opaque ? opaqueHandle : partHandle, BlendMode::Normal, d.clipped ? &clip : nullptr, false,
+                      v, 4, quad, 6);
+    }
+    b.endFrame();
+    Bitmap out;
+    EXPECT_TRUE(b.readPixels(out));
+    b.destroyTexture(partHandle);
+    b.destroyTexture(opaqueHandle);
+    return out;
+  };
+  const Bitmap want = render(headless), got = render(*backend);
+  ASSERT_EQ(got.width, want.width);
+  int worst = 0;
+  for (int y = 0; y < got.height; ++y)
+    for (int x = 0; x < got.width; ++x)
+      for (int shift = 8; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((got.pixel(x, y) >> shift) & 0xFF) -
+                                         static_cast<int>((want.pixel(x, y) >> shift) & 0xFF)));
+  EXPECT_LE(worst, 4);
+}
+
+// A frame that begins with a picture of the whole screen is not cleared first; any other still is, so
+// that nothing of the frame before stays.
+TEST_F(SdlBackendTest, OnlyAFrameCoveredByItsFirstPictureGoesUncleared) {
+  const TextureHandle red = backend->createTexture(Bitmap(64, 48, 0xFF0000FF));
+  const int quad[6] = {0, 1, 2, 1, 3, 2};
+  auto rect = [](float x, float y, float w, float h) {
+    return std::vector<ScreenVertex>{{x, y, 0, 0, 255, 255, 255, 255},
+                                     {x + w, y, 1, 0, 255, 255, 255, 255},
+                                     {x, y + h, 0, 1, 255, 255, 255, 255},
+                                     {x + w, y + h, 1, 1, 255, 255, 255, 255}};
+  };
+  auto frame = [&](const std::vector<ScreenVertex>& v) {
+    backend->beginFrame(0x0000FF);
+    backend->drawTriangles(red, BlendMode::None, nullptr, false, v.data(), 4, quad, 6);
+    backend->endFrame();
+    Bitmap out;
+    EXPECT_TRUE(backend->readPixels(out));
+    return out;
+  };
+  Bitmap whole = frame(rect(0, 0, 64, 48));
+  EXPECT_TRUE(pixelIs(whole, 0, 0, 0xFF0000FF, 0));
+  EXPECT_TRUE(pixelIs(whole, 63, 47, 0xFF0000FF, 0));
+  Bitmap part = frame(rect(0, 0, 32, 48));
+  EXPECT_TRUE(pixelIs(part, 10, 10, 0xFF0000FF, 0));
+  EXPECT_TRUE(pixelIs(part, 50, 10, 0x0000FFFF, 0));
+  backend->beginFrame(0x00FF00);
+  backend->endFrame();
+  Bitmap empty;
+  ASSERT_TRUE(backend->readPixels(empty));
+  EXPECT_TRUE(pixelIs(empty, 10, 10, 0x00FF00FF, 0));
+  backend->destroyTexture(red);
+}
+
+// An opaque picture is held without alpha on the software renderer: pixels with some it refuses, and
+// the caller makes a new texture.
+TEST_F(SdlBackendTest, AnOpaquePictureTakesOnlyOpaquePixelsInPlace) {
+  const TextureHandle handle = backend->createTexture(Bitmap(4, 4, 0x336699FF));
+  EXPECT_TRUE(backend->updateTexture(handle, Bitmap(4, 4, 0x996633FF)));
+  EXPECT_FALSE(backend->updateTexture(handle, Bitmap(4, 4, 0x99663380)));
+  const TextureHandle soft = backend->createTexture(Bitmap(4, 4, 0x33669980));
+  EXPECT_TRUE(backend->updateTexture(soft, Bitmap(4, 4, 0x996633FF)));
+  EXPECT_TRUE(backend->updateTexture(soft, Bitmap(4, 4, 0x99663340)));
+  backend->destroyTexture(handle);
+  backend->destroyTexture(soft);
 }
 
 // The device holds a copy: a texture read from a file lets go of its pixels and reads

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+#include <cmath>
 
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
@@ -43,9 +45,10 @@ struct Scene {
   std::shared_ptr<Image> rock, tree, mover, front;
   std::shared_ptr<Sprite> movers = std::make_shared<Sprite>();
   std::shared_ptr<Quad> cover = std::make_shared<Quad>(40, 20, 0xFFEE00);
+  std::shared_ptr<Texture> texture;
 
   explicit Scene(RenderBackend& backend) {
-    auto texture = Texture::fromBitmap(dappled(), 1.0, &backend);
+    texture = Texture::fromBitmap(dappled(), 1.0, &backend);
     sky->setVertexColor(0, 0x3366CC);
     sky->setVertexColor(1, 0x3366CC);
     sky->setVertexColor(2, 0xCCEEFF);
@@ -245,6 +248,36 @@ TEST_P(StillBackdropTest, WithoutAPlainPathToTheStageTheFrameIsDrawnInFull) {
     EXPECT_TRUE(backdrop_->lastFrameFromPicture()) << c.what;
     EXPECT_TRUE(sameAsFull(back)) << c.what;
   }
+}
+
+// An armature's parts: turned, tinted, half faded and overlapping, of the same picture as the turned
+// one just under the layer, and moving a little every frame as a figure breathes. On the software
+// renderer these go through its own triangles, composed in runs: the frames from the picture must
+// still be the full drawing.
+TEST_P(StillBackdropTest, BreathingTurnedPartsOverTheStillPicturesAreTheFullDrawing) {
+  std::vector<std::shared_ptr<Image>> parts;
+  for (int k = 0; k < 5; ++k) {
+    auto part = std::make_shared<Image>(scene_->texture);
+    part->setPivotX(8);
+    part->setPivotY(8);
+    part->setColor(k % 2 ? 0xFFFFFF : 0xCC9988);
+    part->setAlpha(k == 3 ? 0.6 : 1.0);
+    parts.push_back(part);
+    scene_->movers->addChild(part);
+  }
+  scene_->tree->setPosition(30, 22);  // under the figure
+  for (int i = 0; i < 8; ++i) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const double breath = std::sin(i * 0.4 + static_cast<double>(k)) * 0.8;
+      parts[k]->setPosition(28 + static_cast<double>(k) * 5.5, 20 + breath + static_cast<double>(k % 3) * 4);
+      parts[k]->setRotation(0.25 * static_cast<double>(k) - 0.4 + breath * 0.05);
+      parts[k]->setScale(1.1 + 0.1 * static_cast<double>(k));
+    }
+    Bitmap got = frame();
+    EXPECT_EQ(backdrop_->lastFrameFromPicture(), i >= 1) << "frame " << i;
+    EXPECT_TRUE(sameAsFull(got)) << "frame " << i;
+  }
+  EXPECT_EQ(backdrop_->picturesMade(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, StillBackdropTest, ::testing::Values("headless", "sdl"),

@@ -34,7 +34,7 @@ public:
   };
 
   struct Contact {
-    Side a, b;  // fixture A's and fixture B's
+    Side a, b;                // fixture A's and fixture B's
     bool recorded = false;    // the pair has a record, opened when it began
     double squaredSpeed = 0;  // of the record's velocity sum
     double impulse = 0;       // the first normal impulse (solved contacts only)
@@ -63,17 +63,17 @@ public:
   // What the contact asks for, applied in the order of the fields.
   struct Answer {
     Rule rule = Rule::None;
-    bool disable = false;       // the contact is off for this step
-    bool forgetRecord = false;  // the pair's record goes: a contact is judged once
-    bool stopFollowing = false;  // the camera stops following the shot
+    bool disable = false;                // the contact is off for this step
+    bool forgetRecord = false;           // the pair's record goes: a contact is judged once
+    bool stopFollowing = false;          // the camera stops following the shot
     Particle particle = Particle::None;  // at the contact point
     bool bloodSquirt = false;
-    bool shotHitEffect = false;  // the shot's hit sound, of the block's type or "Ground"
+    bool shotHitEffect = false;       // the shot's hit sound, of the block's type or "Ground"
     std::uint8_t blockHitEffect = 0;  // the sides whose blocks play their hit sound
     std::uint8_t demolish = 0;        // the sides whose blocks break at once
     std::uint8_t damage = 0;          // the sides that take `hit`
     Hit hit;
-    bool hitOnFixture = false;     // the struck unit's fixture of this contact goes with the hit
+    bool hitOnFixture = false;      // the struck unit's fixture of this contact goes with the hit
     bool slowShotIfBroken = false;  // a shot whose hit breaks the block flies on at half its entry velocity
     std::uint8_t consume = 0;       // the sides that leave play
     bool markShotCollided = false;  // the shot hurts one unit only

@@ -16,7 +16,9 @@ namespace {
 
 Side of(Kind kind) { return {.kind = kind}; }
 Side enemy(bool suddenDeath = false) { return {.kind = Kind::Unit, .suddenDeath = suddenDeath}; }
-Side friendlyUnit(bool suddenDeath = false) { return {.kind = Kind::Unit, .friendly = true, .suddenDeath = suddenDeath}; }
+Side friendlyUnit(bool suddenDeath = false) {
+  return {.kind = Kind::Unit, .friendly = true, .suddenDeath = suddenDeath};
+}
 Side shot(int level = 3) {
   return {.kind = Kind::Projectile, .level = level, .heroShot = true, .inRage = true, .barrage = true};
 }
@@ -50,8 +52,9 @@ std::string describe(const ContactRules::Answer& a) {
   if (a.damage != 0) {
     std::ostringstream hit;
     hit << "damage:" << sides(a.damage) << "(s " << a.hit.squaredSpeed << ", level " << a.hit.projectileLevel
-        << ", impulse " << a.hit.impulse << (a.hit.heroShot ? ", hero" : "") << (a.hit.attackerInRage ? ", rage" : "")
-        << (a.hit.barrage ? ", barrage" : "") << (a.hitOnFixture ? ", fixture" : "") << ")";
+        << ", impulse " << a.hit.impulse << (a.hit.heroShot ? ", hero" : "")
+        << (a.hit.attackerInRage ? ", rage" : "") << (a.hit.barrage ? ", barrage" : "")
+        << (a.hitOnFixture ? ", fixture" : "") << ")";
     word(true, hit.str());
   }
   word(a.slowShotIfBroken, "slow-if-broken");
@@ -69,7 +72,8 @@ struct Row {
 };
 
 void check(const Row& r, ContactRules::Answer (*judge)(const ContactRules::Contact&)) {
-  ContactRules::Answer answer = judge({.a = r.a, .b = r.b, .recorded = true, .squaredSpeed = r.squaredSpeed, .impulse = r.impulse});
+  ContactRules::Answer answer =
+      judge({.a = r.a, .b = r.b, .recorded = true, .squaredSpeed = r.squaredSpeed, .impulse = r.impulse});
   EXPECT_EQ(describe(answer), r.answer) << r.what;
   EXPECT_EQ(answer.rule, r.rule) << r.what;
 }
@@ -93,9 +97,11 @@ TEST(ContactRules, TheBordersConsumeWhatCrossesThemAndShotsHurtOneUnitBeforeTheS
       {"on either side", friendlyUnit(), characterBorder, 0, 0, Rule::CharacterBorder, "disable consume:A"},
       {"and nothing else", block, characterBorder, 0, 0, Rule::CharacterBorder, ""},
       {"a shot on a unit, at any speed", shot(2), enemy(), 1, 0, Rule::ShotOnUnit,
-       "disable unfollow blood squirt damage:B(s 1, level 2, impulse 0, rage, barrage, fixture) consume:A mark"},
+       "disable unfollow blood squirt damage:B(s 1, level 2, impulse 0, rage, barrage, fixture) consume:A "
+       "mark"},
       {"on either side", friendlyUnit(), shot(5), 900, 0, Rule::ShotOnUnit,
-       "disable unfollow blood squirt damage:A(s 900, level 5, impulse 0, rage, barrage, fixture) consume:B mark"},
+       "disable unfollow blood squirt damage:A(s 900, level 5, impulse 0, rage, barrage, fixture) consume:B "
+       "mark"},
       {"impacts wait for the solve", block, enemy(), 2500, 0, Rule::None, ""},
       {"a shot on a block too", shot(), block, 2500, 0, Rule::None, ""},
   };
@@ -125,7 +131,8 @@ TEST(ContactRules, ImpactsFollowTheirRowsOnBothSidesOfEachThreshold) {
       {"a slow shot on a block is still judged", block, shot(1), below50, 0, Rule::ShotOnBlock,
        "forget unfollow damage:A(s 49.99, level 1, impulse 0, hero, rage) slow-if-broken"},
       // A shot on the ground: the dust needs 50 and an impulse past 100; never damage.
-      {"a shot on the ground", shot(), ground, 50, past100, Rule::ShotOnGround, "forget unfollow dust shot-sound"},
+      {"a shot on the ground", shot(), ground, 50, past100, Rule::ShotOnGround,
+       "forget unfollow dust shot-sound"},
       {"a shot on the ground at 100", ground, shot(), 50, 100, Rule::ShotOnGround, "forget unfollow"},
       {"a slow shot on the ground", shot(), ground, below50, 500, Rule::ShotOnGround, "forget unfollow"},
       // A block on an enemy: from the impulse 30, at any speed; or any impulse in sudden death.

@@ -63,9 +63,11 @@ double UnitDamage::amount(const Hit& hit, Part part, const Unit& unit, const Lev
   if (hit.barrage && hit.projectileLevel == 5) damage += (levels.cannonballBarrage - 1) * 10 + intellectTerm;
   double d = levels.difficulty;
   if (unit.friendly) {
-    damage *= 1 + (d * UnitModel::FRIENDLY_DMG_DIFFICULTY_MULTIPLIER - UnitModel::FRIENDLY_DMG_DIFFICULTY_MULTIPLIER);
+    damage *= 1 + (d * UnitModel::FRIENDLY_DMG_DIFFICULTY_MULTIPLIER -
+                   UnitModel::FRIENDLY_DMG_DIFFICULTY_MULTIPLIER);
   } else {
-    damage *= 1 - (d * UnitModel::ENEMY_DMG_DIFFICULTY_MULTIPLIER - UnitModel::ENEMY_DMG_DIFFICULTY_MULTIPLIER);
+    damage *=
+        1 - (d * UnitModel::ENEMY_DMG_DIFFICULTY_MULTIPLIER - UnitModel::ENEMY_DMG_DIFFICULTY_MULTIPLIER);
   }
   return damage;
 }

@@ -1,5 +1,7 @@
 #include "game/generic/ContactListener.h"
 
+#include <cstdint>
+
 #include <box2d/box2d.h>
 
 #include "engine/core/Assert.h"
@@ -68,6 +70,34 @@ void stopFollowing() {
   if (GameModel::instance) GameModel::instance->checkProjectilePosition = false;
 }
 
+ContactRules::Side rulesSide(const Side& side) {
+  using Kind = ContactRules::Kind;
+  ContactRules::Side out;
+  if (auto* unit = side.unit()) {
+    out.kind = Kind::Unit;
+    out.friendly = unit->friendly();
+    out.suddenDeath = unit->suddenDeath();
+  } else if (auto* projectile = side.projectile()) {
+    out.kind = Kind::Projectile;
+    out.collidedWithUnit = projectile->collidedWithUnit;
+    out.level = projectile->level();
+    out.heroShot = projectile->heroShot();
+    out.inRage = projectile->inRage;
+    out.barrage = projectile->barrage;
+  } else if (side.block()) {
+    out.kind = Kind::Block;
+  } else if (side.ground()) {
+    out.kind = Kind::Ground;
+  } else if (side.border()) {
+    out.kind = Kind::Border;
+  } else if (side.characterBorder()) {
+    out.kind = Kind::CharacterBorder;
+  }
+  return out;
+}
+
+ContactRules::Contact rulesContact(const Side& a, const Side& b) { return {.a = rulesSide(a), .b = rulesSide(b)}; }
+
 }  // namespace
 
 int ContactListener::getContactIndex(PhysicsHandle a, PhysicsHandle b) {
@@ -113,45 +143,60 @@ void ContactListener::EndContact(b2Contact* contact) {
                 engine::PhysicsWorld::handleOf(contact->GetFixtureB()));
 }
 
+namespace {
+
+// Applies what the rules asked for, in the answer's order.
+void apply(const ContactRules::Answer& answer, b2Contact* contact, const Side& a, const Side& b, b2Vec2 entryVelocity) {
+  auto each = [&](std::uint8_t mask, auto act) {
+    if (mask & ContactRules::SIDE_A) act(a);
+    if (mask & ContactRules::SIDE_B) act(b);
+  };
+  const Side* shot = a.projectile() ? &a : b.projectile() ? &b : nullptr;
+
+  if (answer.disable) contact->SetEnabled(false);
+  if (answer.forgetRecord) ContactListener::removeContact(a.handle, b.handle);
+  if (answer.stopFollowing) stopFollowing();
+  if (answer.particle != ContactRules::Particle::None)
+    particleAt(answer.particle == ContactRules::Particle::Blood ? "blood" : "dust", contactPoint(contact));
+  if (answer.bloodSquirt) ShowQueue::sound(Effects::bloodSquirt);
+  if (answer.shotHitEffect && shot) {
+    const Side& target = shot == &a ? b : a;
+    if (auto* block = target.block()) {
+      shot->projectile()->hitEffect(block->type());
+    } else {
+      shot->projectile()->hitEffect("Ground");
+    }
+  }
+  each(answer.blockHitEffect, [](const Side& side) { side.block()->hitEffect(); });
+  each(answer.demolish, [](const Side& side) { side.block()->demolish(); });
+  each(answer.damage, [&](const Side& side) {
+    Hit hit = answer.hit;
+    if (auto* unit = side.unit()) {
+      if (answer.hitOnFixture) hit.fixture = side.fixture;
+      unit->doDamage(hit);
+    } else if (auto* block = side.block()) {
+      bool destroyed = block->doDamage(hit);
+      if (destroyed && answer.slowShotIfBroken && shot)
+        GameModel::world->setLinearVelocity(shot->handle, 0.5f * entryVelocity);
+    }
+  });
+  each(answer.consume, [](const Side& side) { consume(side); });
+  if (answer.markShotCollided && shot) shot->projectile()->collidedWithUnit = true;
+}
+
+}  // namespace
+
 void ContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
   QUORRIN_ASSERT(GameModel::instance, "contacts are solved only in the battle's step");
   if (!GameModel::instance) return;
   Side a = sideOf(contact->GetFixtureA());
   Side b = sideOf(contact->GetFixtureB());
-
-  if (a.border() || b.border()) {
-    const Side& other = a.border() ? b : a;
-    if (!other.ground()) {
-      contact->SetEnabled(false);
-      consume(other);
-    }
-    return;
+  ContactRules::Contact touch = rulesContact(a, b);
+  if (ContactRecord* record = getContact(a.handle, b.handle)) {
+    touch.recorded = true;
+    touch.squaredSpeed = record->velocitySum.LengthSquared();
   }
-  if (a.characterBorder() || b.characterBorder()) {
-    const Side& other = a.characterBorder() ? b : a;
-    if (auto* unit = other.unit()) {
-      contact->SetEnabled(false);
-      unit->consume();
-    }
-    return;
-  }
-  const Side* shot = a.projectile() ? &a : b.projectile() ? &b : nullptr;
-  const Side* target = a.unit() ? &a : b.unit() ? &b : nullptr;
-  if (!shot || !target) return;
-  contact->SetEnabled(false);
-  ProjectileView* projectile = shot->projectile();
-  ContactRecord* record = getContact(a.handle, b.handle);
-  if (projectile->collidedWithUnit || !record) return;
-  stopFollowing();
-  particleAt("blood", contactPoint(contact));
-  ShowQueue::sound(Effects::bloodSquirt);
-  target->unit()->doDamage({.fixture = target->fixture,
-                            .squaredSpeed = record->velocitySum.LengthSquared(),
-                            .projectileLevel = projectile->level(),
-                            .attackerInRage = projectile->inRage,
-                            .barrage = projectile->barrage});
-  projectile->consume();
-  projectile->collidedWithUnit = true;
+  apply(ContactRules::preSolve(touch), contact, a, b, b2Vec2(0, 0));
 }
 
 void ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) {
@@ -161,66 +206,13 @@ void ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* impu
   Side b = sideOf(contact->GetFixtureB());
   ContactRecord* record = getContact(a.handle, b.handle);
   if (!record) return;
-  const double s = record->velocitySum.LengthSquared();
-  const double force = impulse->count > 0 ? impulse->normalImpulses[0] : 0.0;
-  auto pick = [&](auto test) -> const Side* { return test(a) ? &a : test(b) ? &b : nullptr; };
-  const Side* shot = pick([](const Side& x) { return x.projectile() != nullptr; });
-  const Side* block = pick([](const Side& x) { return x.block() != nullptr; });
-  const Side* unit = pick([](const Side& x) { return x.unit() != nullptr; });
-  const bool ground = a.ground() || b.ground();
-  // Every rule removes the record: a contact is judged once, at its first solved step.
-  PhysicsHandle ha = a.handle, hb = b.handle;
-  b2Vec2 entryVelocity = shot ? (shot == &a ? record->velocityA : record->velocityB) : b2Vec2(0, 0);
-  removeContact(ha, hb);
-
-  if (shot && block) {
-    stopFollowing();
-    ProjectileView* projectile = shot->projectile();
-    if (s >= MIN_VELOCITY_TRIGGER_SQUARED) {
-      particleAt("dust", contactPoint(contact));
-      projectile->hitEffect(block->block()->type());
-    }
-    bool destroyed = block->block()->doDamage({.squaredSpeed = s,
-                                               .projectileLevel = projectile->level(),
-                                               .heroShot = projectile->heroShot(),
-                                               .attackerInRage = projectile->inRage});
-    if (destroyed) GameModel::world->setLinearVelocity(shot->handle, 0.5f * entryVelocity);
-  } else if (shot && ground) {
-    stopFollowing();
-    if (s >= MIN_VELOCITY_TRIGGER_SQUARED && force > 100) {
-      particleAt("dust", contactPoint(contact));
-      shot->projectile()->hitEffect("Ground");
-    }
-  } else if (block && unit) {
-    UnitView* u = unit->unit();
-    if (force >= 30 || u->suddenDeath()) {
-      particleAt("blood", contactPoint(contact));
-      ShowQueue::sound(Effects::bloodSquirt);
-      block->block()->demolish();
-      u->doDamage({.squaredSpeed = s, .impulse = force});
-    }
-  } else if (a.block() && b.block()) {
-    if (s >= MIN_VELOCITY_TRIGGER_SQUARED && force > 100) {
-      particleAt("dust", contactPoint(contact));
-      a.block()->hitEffect();
-      b.block()->hitEffect();
-      a.block()->doDamage({.squaredSpeed = s, .impulse = force});
-      b.block()->doDamage({.squaredSpeed = s, .impulse = force});
-    }
-  } else if (block && ground) {
-    if (s >= MIN_VELOCITY_TRIGGER_SQUARED && force > 100) {
-      particleAt("dust", contactPoint(contact));
-      block->block()->hitEffect();
-      block->block()->doDamage({.squaredSpeed = s, .impulse = force});
-    }
-  } else if (unit && ground) {
-    UnitView* u = unit->unit();
-    if (!u->friendly() && (s >= MIN_VELOCITY_TRIGGER_SQUARED || u->suddenDeath())) {
-      particleAt("blood", contactPoint(contact));
-      ShowQueue::sound(Effects::bloodSquirt);
-      u->doDamage({.squaredSpeed = s, .impulse = force});
-    }
-  }
+  ContactRules::Contact touch = rulesContact(a, b);
+  touch.recorded = true;
+  touch.squaredSpeed = record->velocitySum.LengthSquared();
+  touch.impulse = impulse->count > 0 ? impulse->normalImpulses[0] : 0.0;
+  // The shot's velocity when the contact began, kept before its record goes.
+  b2Vec2 entryVelocity = a.projectile() ? record->velocityA : b.projectile() ? record->velocityB : b2Vec2(0, 0);
+  apply(ContactRules::postSolve(touch), contact, a, b, entryVelocity);
 }
 
 }  // namespace quorrin

@@ -4,6 +4,7 @@
 #include <box2d/b2_world_callbacks.h>
 
 #include "engine/physics/PhysicsHandle.h"
+#include "game/generic/ContactRules.h"
 
 namespace quorrin {
 
@@ -16,12 +17,12 @@ struct ContactRecord {
   b2Vec2 velocitySum{0, 0};
 };
 
-// The battle world's contact rules: the borders consume what crosses them, shots hurt units, and
-// impacts damage blocks and enemies. Runs inside the physics step: it only changes velocities,
-// numbers and flags.
+// The battle world's contact listener: the borders consume what crosses them, shots hurt units, and
+// impacts damage blocks and enemies. It reads each contact, asks ContactRules what it does and
+// applies the answer. Runs inside the physics step: it only changes velocities, numbers and flags.
 class ContactListener : public b2ContactListener {
 public:
-  static constexpr double MIN_VELOCITY_TRIGGER_SQUARED = 50;
+  static constexpr double MIN_VELOCITY_TRIGGER_SQUARED = ContactRules::MIN_VELOCITY_TRIGGER_SQUARED;
 
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;

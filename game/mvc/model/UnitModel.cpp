@@ -22,6 +22,7 @@
 #include "game/generic/ShowQueue.h"
 #include "game/generic/UnitColors.h"
 #include "game/mvc/model/GameModel.h"
+#include "game/mvc/model/UnitDamage.h"
 #include "game/mvc/model/UnitModelView.h"
 #include "game/soundlite/MSFX.h"
 #include "game/utils/Numbers.h"
@@ -307,56 +308,18 @@ bool UnitModel::doDamage(const Hit& hit) {
   // A unit whose lethal hit is still waiting for its next frame is as good as dead: later hits of the
   // same step (the other rays of a blast) neither show numbers nor push it.
   if (!alive || killUnit) return true;
-  double damage = 0;
-  const double armourTerm = (GameData::hero.armor - 1) * 2.0;
-  const double intellectTerm = (GameData::hero.intellect - 1) * 2.0;
-  std::string part;
+  const char* part = nullptr;
   if (auto tag = engine::PhysicsFixtures::userData(hit.fixture)) part = reinterpret_cast<const char*>(tag);
+  const UnitDamage::Outcome hurt =
+      UnitDamage::of(hit, UnitDamage::partNamed(part), {level, hero, friendly, health, suddenDeath},
+                     UnitDamage::Levels::fromGameData());
+  if (!hurt.counts) return false;
 
-  if (hit.projectileLevel > 0) {
-    double base = 25.0 * std::pow(2.0, hit.projectileLevel - 1);
-    if (hero && friendly) {
-      damage = base * 0.25 - armourTerm;
-    } else if (hero) {
-      damage = base * 0.25;
-    } else {
-      damage = base / std::pow(2.0, level - 1);
-    }
-    if (hit.projectileLevel == 4) damage *= 0.33;
-    if (part == "Head" && !friendly) {
-      damage *= 2;
-    } else if (part == "Legs") {
-      damage *= 0.5;
-    }
-  } else if (hit.impulse > 0) {
-    damage = std::min(hit.impulse, 1000.0) * 0.5;
-    if (hero) {
-      damage *= 0.33;
-    } else {
-      damage *= 1.0 / level;
-    }
-  }
-  damage *= hit.squaredSpeed * GameModel::INV_MAX_VELOCITY_SQUARED;
-  if (hit.attackerInRage) damage += GameData::heroAbilities.at(0).level * 2 + intellectTerm;
-  if (hit.barrage && hit.projectileLevel == 2)
-    damage += (GameData::heroAbilities.at(1).level - 1) * 10 + intellectTerm;
-  if (hit.barrage && hit.projectileLevel == 5)
-    damage += (GameData::heroAbilities.at(2).level - 1) * 10 + intellectTerm;
-  double d = GameData::levelDifficulties.at(static_cast<std::size_t>(GameData::selectedLevelIdx));
-  if (friendly) {
-    damage *= 1 + (d * FRIENDLY_DMG_DIFFICULTY_MULTIPLIER - FRIENDLY_DMG_DIFFICULTY_MULTIPLIER);
-  } else {
-    damage *= 1 - (d * ENEMY_DMG_DIFFICULTY_MULTIPLIER - ENEMY_DMG_DIFFICULTY_MULTIPLIER);
-  }
-  if (!(damage >= 1)) return false;
-
-  std::int32_t shown = Numbers::roundToInt32(damage);
-  damageReceived = shown;
+  damageReceived = hurt.shown;
   showDamage = true;
   ShowQueue::update(*this);
-  health -= std::min<std::int32_t>(shown, 100);
-  if (health <= 0 || suddenDeath) {
-    health = 0;
+  health = hurt.health;
+  if (hurt.killed) {
     killUnit = true;
     hideHealthBar();
     return true;

@@ -12,11 +12,11 @@
 #include "game/generic/Particle.h"
 #include "game/generic/Pool.h"
 #include "game/generic/ShowQueue.h"
+#include "game/mvc/model/BlockDamage.h"
 #include "game/mvc/model/BlockModel.h"
 #include "game/mvc/model/GameModel.h"
 #include "game/mvc/view/GameView.h"
 #include "game/soundlite/MSFX.h"
-#include "game/utils/Numbers.h"
 
 namespace quorrin {
 
@@ -88,34 +88,24 @@ bool BlockView::doDamage(const Hit& hit) {
   if (pool || inPool) return true;
   auto& m = *model_;
   m.playSound = hit.playSound;
-  if (m.type == "GUNPOWDER") {
-    m.damage = 200;
-  } else {
-    double base = m.isStone() ? 15.0 : 25.0;
-    m.damage = Numbers::roundToInt32(base * m.inv_volume * m.smallestOriginVolume);
-  }
-  if (hit.projectileLevel > 0) {
-    m.damage = Numbers::toInt32(m.damage * std::pow(2.0, hit.projectileLevel));
-    if (hit.projectileLevel == 4) m.damage = Numbers::toInt32(m.damage * 0.33);
-  } else if (hit.impulse > 0) {
-    m.damage = Numbers::toInt32(m.damage * (hit.impulse * GameModel::INV_MAX_IMPULSE));
-  }
-  m.damage = Numbers::toInt32(m.damage * (hit.squaredSpeed * GameModel::INV_MAX_VELOCITY_SQUARED));
-  // Whole numbers wrap at 32 bits rather than overflow.
-  m.health = Numbers::toInt32(static_cast<double>(m.health) - m.damage);
-  if (m.health > 0 && m.health <= 50 && !m.damaged) {
-    if (m.type == "GUNPOWDER") {
+  const auto material = m.type == "GUNPOWDER" ? BlockDamage::Material::Gunpowder
+                        : m.isStone()         ? BlockDamage::Material::Stone
+                                              : BlockDamage::Material::Wood;
+  const BlockDamage::Outcome hurt =
+      BlockDamage::of(hit, {material, m.inv_volume, m.smallestOriginVolume, m.health, m.damaged});
+  m.damage = hurt.damage;
+  m.health = hurt.health;
+  switch (hurt.change) {
+    case BlockDamage::Change::ShowDamaged:
+      ShowQueue::play([this] { showPicture(true); });
+      if (m.playSound) ShowQueue::sound(m.isStone() ? Effects::stoneBlockDamaged : Effects::woodBlockDamaged);
+      m.damaged = true;
+      return false;
+    case BlockDamage::Change::Demolish:
       demolish();
       return true;
-    }
-    ShowQueue::play([this] { showPicture(true); });
-    if (m.playSound) ShowQueue::sound(m.isStone() ? Effects::stoneBlockDamaged : Effects::woodBlockDamaged);
-    m.damaged = true;
-    return false;
-  }
-  if (m.health <= 0) {
-    demolish();
-    return true;
+    case BlockDamage::Change::None:
+      break;
   }
   return false;
 }

@@ -387,14 +387,19 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
     // Upright quads of a picture go to SDL's blitter, and plain ones to its rectangle fill, much
     // faster than its triangles; the rest, in order between them, as triangles.
     auto& rest = scratch_->indices;
+    auto drawTurned = [&](const std::vector<int>& turned) {
+      if (ownTriangles)
+        drawOwnTriangles(*entry, bounds, vertices, vertexCount, turned.data(), turned.size());
+      else
+        sendTriangles(entry, mode, bounds, vertices, vertexCount, turned.data(), turned.size());
+    };
     rest.clear();
     const std::size_t whole = indexCount - indexCount % 3;
     for (std::size_t i = 0; i < whole;) {
       SDL_Rect src;
       SDL_FRect dst;
       if (!entry && i + 6 <= whole && uprightRect(vertices, vertexCount, indices + i, dst)) {
-        if (!rest.empty())
-          sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
+        if (!rest.empty()) drawTurned(rest);
         rest.clear();
         const ScreenVertex& c = vertices[indices[i]];
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -403,12 +408,7 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
         continue;
       }
       if (entry && i + 6 <= whole && uprightQuad(*entry, vertices, vertexCount, indices + i, src, dst)) {
-        if (!rest.empty()) {
-          if (ownTriangles)
-            drawOwnTriangles(*entry, bounds, vertices, vertexCount, rest.data(), rest.size());
-          else
-            sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
-        }
+        if (!rest.empty()) drawTurned(rest);
         rest.clear();
         const ScreenVertex& c = vertices[indices[i]];
         // SDL stretches an opaque picture with smoothing through a temporary surface of the target's
@@ -429,11 +429,7 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
       rest.insert(rest.end(), indices + i, indices + i + 3);
       i += 3;
     }
-    if (rest.empty()) return;
-    if (ownTriangles)
-      drawOwnTriangles(*entry, bounds, vertices, vertexCount, rest.data(), rest.size());
-    else
-      sendTriangles(entry, mode, bounds, vertices, vertexCount, rest.data(), rest.size());
+    if (!rest.empty()) drawTurned(rest);
     return;
   }
   sendTriangles(entry, mode, bounds, vertices, vertexCount, indices, indexCount);

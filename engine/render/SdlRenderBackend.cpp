@@ -284,10 +284,9 @@ bool SdlRenderBackend::drawScaledCopy(TextureHandle handle, Entry& entry, const 
   if (bytes > SCALED_PICTURE_MOST) return false;
   const int linear = entry.scaleMode != SDL_ScaleModeNearest;
   const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), dw, dh};
-  // Only the still layers' sizes last: elsewhere a size lasts a tween, and copies would only hold
-  // memory (the menus). Those are stretched the same way each time, so that a picture looks the same
-  // in either.
-  if (!still_) return drawScaledOnce(entry, src, at, linear != 0, tint);
+  // Only the still layers' sizes last: elsewhere a size lasts a tween, and a copy or the scratch
+  // picture would only hold memory (the menus' panels).
+  if (!still_) return false;
   stillAsked_ = true;
   ScaledKey key{handle, src.x, src.y, src.w, src.h, dw, dh, linear, tint};
   // A shaking camera rounds the edges of a picture a pixel either way: a copy one pixel off serves.
@@ -380,7 +379,9 @@ bool SdlRenderBackend::drawScaledOnce(const Entry& entry, const SDL_Rect& src, c
   // The same pixels as a copy would give, so that the frame that makes one looks like the next.
   if (!scaledScratch_ || at.w > scratchWidth_ || at.h > scratchHeight_) {
     auto grow = [](int need, int had) { return std::max(had, (need + 127) / 128 * 128); };
-    const int w = grow(at.w, scratchWidth_), h = grow(at.h, scratchHeight_);
+    int w = grow(at.w, scratchWidth_), h = grow(at.h, scratchHeight_);
+    // A wide picture and a tall one would make a large square: then only this one's size.
+    if (static_cast<std::size_t>(w) * h * 4 > SCALED_PICTURE_MOST) w = grow(at.w, 0), h = grow(at.h, 0);
     if (scaledScratch_) SDL_DestroyTexture(scaledScratch_);
     scaledScratch_ =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -389,6 +390,7 @@ bool SdlRenderBackend::drawScaledOnce(const Entry& entry, const SDL_Rect& src, c
     if (!scaledScratch_) return false;
     SDL_SetTextureBlendMode(scaledScratch_, SDL_BLENDMODE_BLEND);
   }
+  scratchUsedAt_ = frame_;
   if (!scalePicture(entry, src, scaledScratch_, at.w, at.h, linear, tint)) return false;
   const SDL_Rect part{0, 0, at.w, at.h};
   return SDL_RenderCopy(renderer_, scaledScratch_, &part, &at) == 0;
@@ -420,6 +422,12 @@ void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
   if (stillAsked_) ++stillFrame_;
   stillAsked_ = false;
   if (scaledCount_ != 0) ageScaledCopies();
+  // The scratch picture is as large as the largest picture drawn through it: not kept once unused.
+  if (scaledScratch_ && frame_ - scratchUsedAt_ > SCRATCH_KEEP_FRAMES) {
+    SDL_DestroyTexture(scaledScratch_);
+    scaledScratch_ = nullptr;
+    scratchWidth_ = scratchHeight_ = 0;
+  }
 }
 
 TextureHandle SdlRenderBackend::createTarget(int width, int height) {

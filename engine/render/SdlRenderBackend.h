@@ -61,6 +61,7 @@ public:
   static constexpr std::size_t SCALED_COPY_BUDGET = 32u << 20;
   // A larger scaled picture is left to SDL (a menu's whole-screen one would hold a screen's worth).
   static constexpr std::size_t SCALED_PICTURE_MOST = 4u << 20;
+  static constexpr std::uint64_t SCRATCH_KEEP_FRAMES = 120;
 
 private:
   struct Entry {
@@ -101,9 +102,9 @@ private:
   void drawRun(const Entry& entry, BlendMode mode, const SDL_Rect& run, const ScreenVertex* vertices,
                std::size_t vertexCount, const std::vector<int>& indices);
   void readTexels(Entry& entry);
-  // Draws a scaled upright picture stretched by us, so that SDL blends it unscaled (its scaled blend
-  // goes through temporary surfaces at every copy); a still layer's from a copy made at its drawn size.
-  // False: SDL's scaled blend.
+  // Draws a scaled upright picture of the still layers from a copy made at its drawn size, so that SDL
+  // blends it unscaled (its scaled blend goes through temporary surfaces at every copy). False: draw it
+  // as before.
   // tint: the quad's colour, RGBA in a word, made part of the copy.
   bool drawScaledCopy(TextureHandle handle, Entry& entry, const SDL_Rect& src, const SDL_FRect& dst,
                       std::uint32_t tint);
@@ -154,6 +155,7 @@ private:
   // Scaled pictures without a copy are stretched into this one, as large as the largest yet.
   SDL_Texture* scaledScratch_ = nullptr;
   int scratchWidth_ = 0, scratchHeight_ = 0;
+  std::uint64_t scratchUsedAt_ = 0;
   struct Seen {
     ScaledKey key{};
     std::uint64_t frame = 0;

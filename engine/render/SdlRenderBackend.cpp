@@ -270,9 +270,9 @@ void SdlRenderBackend::ageScaledCopies() {
   // A size not drawn in half a second of drawing still layers has changed for good (a zoom): its copy
   // goes. Frames drawn from the still picture draw none, and keep the copies for the next shake, up to
   // ten seconds.
-  constexpr std::uint64_t KEEP_FRAMES = 30, KEEP_STILL_FRAMES = 600;
+  constexpr std::uint64_t KEEP_FRAMES = 30;
   for (ScaledCopy& copy : scaled_)
-    if (copy.texture && (stillFrame_ - copy.lastFrame > KEEP_FRAMES || frame_ - copy.lastSeen > KEEP_STILL_FRAMES))
+    if (copy.texture && (stillFrame_ - copy.lastFrame > KEEP_FRAMES || frame_ - copy.lastSeen > KEEP_UNUSED_FRAMES))
       dropScaledCopy(copy);
 }
 
@@ -422,8 +422,8 @@ void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
   if (stillAsked_) ++stillFrame_;
   stillAsked_ = false;
   if (scaledCount_ != 0) ageScaledCopies();
-  // The scratch picture is as large as the largest picture drawn through it: not kept once unused.
-  if (scaledScratch_ && frame_ - scratchUsedAt_ > SCRATCH_KEEP_FRAMES) {
+  // The scratch picture is as large as the largest picture drawn through it: kept as the copies are.
+  if (scaledScratch_ && frame_ - scratchUsedAt_ > KEEP_UNUSED_FRAMES) {
     SDL_DestroyTexture(scaledScratch_);
     scaledScratch_ = nullptr;
     scratchWidth_ = scratchHeight_ = 0;

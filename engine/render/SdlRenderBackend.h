@@ -61,7 +61,8 @@ public:
   static constexpr std::size_t SCALED_COPY_BUDGET = 32u << 20;
   // A larger scaled picture is left to SDL (a menu's whole-screen one would hold a screen's worth).
   static constexpr std::size_t SCALED_PICTURE_MOST = 4u << 20;
-  static constexpr std::uint64_t SCRATCH_KEEP_FRAMES = 120;
+  // Copies and the scratch picture go when unused for this many frames drawn (ten seconds).
+  static constexpr std::uint64_t KEEP_UNUSED_FRAMES = 600;
 
 private:
   struct Entry {

@@ -15,7 +15,8 @@
 // presentsPerS (frames drawn and presented per second of the paced stretch), cores (the process's CPU
 // time, every thread, per second of wall time), allocs (the main thread's operator new), faults
 // (the main thread's page faults), breakMoves (frames after which the program break stood elsewhere),
-// pictures (the still layers drawn into a picture again, StillBackdrop).
+// pictures (the still layers drawn into a picture again, StillBackdrop); scaledCopies, scaledMB (the
+// software renderer's scaled copies of upright pictures held at the end, SdlRenderBackend).
 // The exact count of brk calls needs strace: the measured stretch is marked by two getppid calls,
 //   strace -f -e trace=brk,getppid -o trace.txt bench/battle_window_bench --benchmark_filter=...
 #include <benchmark/benchmark.h>
@@ -41,6 +42,7 @@
 #include "engine/display/StillBackdrop.h"
 #include "engine/files/PngEncoder.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SdlRenderBackend.h"
 #include "game/main/Game.h"
 #include "game/mvc/model/GameModel.h"
 #include "game/mvc/view/GameView.h"
@@ -204,6 +206,11 @@ void BM_BattleWindow(benchmark::State& state, int area, int width, bool blast) {
         if (b.h->engine->backend()->readPixels(pixels)) engine::PngEncoder::writeFile(pixels, shot);
       }
       if (blast) state.counters["firstMs"] = median(first);
+      // The software renderer's scaled copies of upright pictures, held at the end.
+      if (auto* sdl = dynamic_cast<engine::SdlRenderBackend*>(b.h->engine->backend())) {
+        state.counters["scaledCopies"] = static_cast<double>(sdl->scaledCopyCount());
+        state.counters["scaledMB"] = static_cast<double>(sdl->scaledCopyBytes()) / (1024.0 * 1024.0);
+      }
       state.SetLabel(b.h->engine->driverName() + ", " + AREAS[area] + " Fort" + std::to_string(b.fort + 1));
     }
   }

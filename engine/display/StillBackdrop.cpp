@@ -53,6 +53,13 @@ bool StillBackdrop::stillSince(std::uint64_t count) const {
   return true;
 }
 
+void StillBackdrop::drawStill(Painter& painter) {
+  painter.backend().drawStill(true);
+  drawBelow(painter, 0);
+  painter.flush();
+  painter.backend().drawStill(false);
+}
+
 void StillBackdrop::drawBelow(Painter& painter, std::size_t depth) {
   DisplayObject* node = path_[depth];
   if (depth + 1 == path_.size()) return;  // the layer itself is not below itself
@@ -104,7 +111,7 @@ bool StillBackdrop::makePicture(Painter& painter, Stage& stage) {
     height_ = h;
   }
   if (!painter.beginTarget(target_, stage.color())) return false;
-  drawBelow(painter, 0);
+  drawStill(painter);
   painter.endTarget();
   ++picturesMade_;
   return true;
@@ -132,8 +139,7 @@ void StillBackdrop::renderFrame(Painter& painter, Stage& stage) {
     drawFrom(painter, 0);
   } else if (usable) {
     // Cut where a picture would be cut, so that the back end's batches are the picture frame's.
-    drawBelow(painter, 0);
-    painter.flush();
+    drawStill(painter);
     drawFrom(painter, 0);
   } else {
     stage.renderWithState(painter);

@@ -42,6 +42,8 @@ private:
   bool findPath(DisplayObject& layer, Stage& stage);
   bool stillSince(std::uint64_t count) const;
   bool makePicture(Painter& painter, Stage& stage);
+  // Everything below the layer, told to the back end as still (RenderBackend::drawStill).
+  void drawStill(Painter& painter);
   void drawBelow(Painter& painter, std::size_t depth);
   void drawFrom(Painter& painter, std::size_t depth);
   void releaseTarget();

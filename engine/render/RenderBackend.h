@@ -72,6 +72,10 @@ public:
                              const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
                              std::size_t indexCount) = 0;
   virtual void endFrame() = 0;
+  // The draws between drawStill(true) and drawStill(false) are of layers that stand still in the scene
+  // (a battle's sky, trees and ground): their pictures keep their drawn size from frame to frame but for
+  // a zoom, so a back end may keep what it made of them at that size.
+  virtual void drawStill(bool on) { (void)on; }
 
   // A picture of `width` x `height` pixels to draw into, whose handle then draws like a texture's
   // (destroyTexture frees it); 0 where the back end has none. Between beginTarget and endTarget,

@@ -146,7 +146,10 @@ SdlRenderBackend::SdlRenderBackend(SDL_Window* window, bool forceSoftware, bool 
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
+  for (ScaledCopy& copy : scaled_)
+    if (copy.texture) SDL_DestroyTexture(copy.texture);
   if (layer_) SDL_DestroyTexture(layer_);
+  if (scaledScratch_) SDL_DestroyTexture(scaledScratch_);
   for (auto& [handle, entry] : textures_) SDL_DestroyTexture(entry.texture);
   textures_.clear();
   SDL_DestroyRenderer(renderer_);
@@ -235,6 +238,8 @@ bool SdlRenderBackend::updateTexture(TextureHandle handle, const Bitmap& pixels)
   const bool opaque = isOpaque(pixels);
   // A texture without alpha cannot take pixels with some; the caller makes a new one.
   if (textureFormat(opaque) != it->second.format && !SDL_ISPIXELFORMAT_ALPHA(it->second.format)) return false;
+  dropScaledCopies(handle);
+  it->second.updatedAt = frame_ + 1;
   if (!upload(it->second, pixels)) return false;
   it->second.opaque = opaque;
   readTexels(it->second);
@@ -244,8 +249,151 @@ bool SdlRenderBackend::updateTexture(TextureHandle handle, const Bitmap& pixels)
 void SdlRenderBackend::destroyTexture(TextureHandle handle) {
   auto it = textures_.find(handle);
   if (it == textures_.end()) return;
+  dropScaledCopies(handle);
   SDL_DestroyTexture(it->second.texture);
   textures_.erase(it);
+}
+
+void SdlRenderBackend::dropScaledCopy(ScaledCopy& copy) {
+  SDL_DestroyTexture(copy.texture);
+  scaledBytes_ -= copy.bytes;
+  --scaledCount_;
+  copy = ScaledCopy{};
+}
+
+void SdlRenderBackend::dropScaledCopies(TextureHandle handle) {
+  for (ScaledCopy& copy : scaled_)
+    if (copy.texture && copy.key.texture == handle) dropScaledCopy(copy);
+}
+
+void SdlRenderBackend::ageScaledCopies() {
+  // A size not drawn in half a second of drawing still layers has changed for good (a zoom): its copy
+  // goes. Frames drawn from the still picture draw none, and keep the copies for the next shake, up to
+  // ten seconds.
+  constexpr std::uint64_t KEEP_FRAMES = 30;
+  for (ScaledCopy& copy : scaled_)
+    if (copy.texture && (stillFrame_ - copy.lastFrame > KEEP_FRAMES || frame_ - copy.lastSeen > KEEP_UNUSED_FRAMES))
+      dropScaledCopy(copy);
+}
+
+bool SdlRenderBackend::drawScaledCopy(TextureHandle handle, Entry& entry, const SDL_Rect& src,
+                                      const SDL_FRect& dst, std::uint32_t tint) {
+  const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+  if (dw <= 0 || dh <= 0 || !entry.texels || entry.format != SDL_PIXELFORMAT_ARGB8888) return false;
+  const std::size_t bytes = static_cast<std::size_t>(dw) * dh * 4;
+  if (bytes > SCALED_PICTURE_MOST) return false;
+  const int linear = entry.scaleMode != SDL_ScaleModeNearest;
+  const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), dw, dh};
+  // Only the still layers' sizes last: elsewhere a size lasts a tween, and a copy or the scratch
+  // picture would only hold memory (the menus' panels).
+  if (!still_) return false;
+  stillAsked_ = true;
+  ScaledKey key{handle, src.x, src.y, src.w, src.h, dw, dh, linear, tint};
+  // A shaking camera rounds the edges of a picture a pixel either way: a copy one pixel off serves.
+  ScaledCopy* found = nullptr;
+  ScaledCopy* free = nullptr;
+  for (ScaledCopy& copy : scaled_) {
+    if (!copy.texture) {
+      if (!free) free = &copy;
+      continue;
+    }
+    ScaledKey near = copy.key;
+    if (std::abs(near.dw - dw) > 1 || std::abs(near.dh - dh) > 1) continue;
+    near.dw = dw;
+    near.dh = dh;
+    if (!(near == key)) continue;
+    if (!found || (copy.key.dw == dw && copy.key.dh == dh)) found = &copy;
+  }
+  if (!found) {
+    // A copy is made for a size asked in two frames running: one that changes every frame (a tween) is
+    // drawn through the scratch picture, as is a picture redrawn in place (a glow). The sizes seen last
+    // go in a ring, with no allocation.
+    if ((entry.updatedAt != 0 && frame_ + 1 < entry.updatedAt + 30) || !free ||
+        scaledBytes_ + bytes > SCALED_COPY_BUDGET)
+      return drawScaledOnce(entry, src, at, linear != 0, tint);
+    Seen* seen = nullptr;
+    for (Seen& s : seen_)
+      if (s.key == key) seen = &s;
+    if (!seen) {
+      seen_[nextSeen_++ % seen_.size()] = Seen{key, frame_};
+      return drawScaledOnce(entry, src, at, linear != 0, tint);
+    }
+    const bool lastFrame = seen->frame + 1 == frame_;
+    seen->frame = frame_;
+    if (!lastFrame) return drawScaledOnce(entry, src, at, linear != 0, tint);
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, entry.format, SDL_TEXTUREACCESS_STREAMING, dw, dh);
+    if (!tex) return drawScaledOnce(entry, src, at, linear != 0, tint);
+    if (!scalePicture(entry, src, tex, dw, dh, linear != 0, tint)) {
+      SDL_DestroyTexture(tex);
+      return false;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    *free = ScaledCopy{key, tex, 0, 0, bytes};
+    found = free;
+    scaledBytes_ += bytes;
+    ++scaledCount_;
+  }
+  found->lastFrame = stillFrame_;
+  found->lastSeen = frame_;
+  const SDL_Rect near{at.x, at.y, found->key.dw, found->key.dh};
+  return SDL_RenderCopy(renderer_, found->texture, nullptr, &near) == 0;
+}
+
+bool SdlRenderBackend::scalePicture(const Entry& entry, const SDL_Rect& src, SDL_Texture* into, int dw,
+                                    int dh, bool linear, std::uint32_t tint) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  const SDL_Rect part{0, 0, dw, dh};
+  if (SDL_LockTexture(into, &part, &pixels, &pitch) != 0) return false;
+  // SDL's own stretch, the one its scaled blend runs into a temporary surface at every copy.
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(entry.texels), entry.width,
+                                                         entry.height, 32, entry.pitch, entry.format);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(pixels, dw, dh, 32, pitch, entry.format);
+  bool made = false;
+  if (from && to) {
+    SDL_Rect cut = src;
+    made = (linear ? SDL_SoftStretchLinear(from, &cut, to, nullptr)
+                   : SDL_SoftStretch(from, &cut, to, nullptr)) == 0;
+  }
+  SDL_FreeSurface(from);
+  SDL_FreeSurface(to);
+  // The tint made part of the picture: SDL blends a modulated picture through its generic blitter, an
+  // unmodulated one through its fast one. The same products as its modulation.
+  const std::uint32_t tr = tint >> 24, tg = (tint >> 16) & 0xFF, tb = (tint >> 8) & 0xFF, ta = tint & 0xFF;
+  if (made && tint != 0xFFFFFFFFu)
+    for (int y = 0; y < dh; ++y) {
+      auto* p = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                 static_cast<std::size_t>(y) * pitch);
+      for (int x = 0; x < dw; ++x) {
+        const std::uint32_t v = p[x];  // ARGB in a word
+        p[x] = ((v >> 24) * ta / 255) << 24 | (((v >> 16) & 0xFF) * tr / 255) << 16 |
+               (((v >> 8) & 0xFF) * tg / 255) << 8 | ((v & 0xFF) * tb / 255);
+      }
+    }
+  SDL_UnlockTexture(into);
+  return made;
+}
+
+bool SdlRenderBackend::drawScaledOnce(const Entry& entry, const SDL_Rect& src, const SDL_Rect& at,
+                                      bool linear, std::uint32_t tint) {
+  // The same pixels as a copy would give, so that the frame that makes one looks like the next.
+  if (!scaledScratch_ || at.w > scratchWidth_ || at.h > scratchHeight_) {
+    auto grow = [](int need, int had) { return std::max(had, (need + 127) / 128 * 128); };
+    int w = grow(at.w, scratchWidth_), h = grow(at.h, scratchHeight_);
+    // A wide picture and a tall one would make a large square: then only this one's size.
+    if (static_cast<std::size_t>(w) * h * 4 > SCALED_PICTURE_MOST) w = grow(at.w, 0), h = grow(at.h, 0);
+    if (scaledScratch_) SDL_DestroyTexture(scaledScratch_);
+    scaledScratch_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    scratchWidth_ = scaledScratch_ ? w : 0;
+    scratchHeight_ = scaledScratch_ ? h : 0;
+    if (!scaledScratch_) return false;
+    SDL_SetTextureBlendMode(scaledScratch_, SDL_BLENDMODE_BLEND);
+  }
+  scratchUsedAt_ = frame_;
+  if (!scalePicture(entry, src, scaledScratch_, at.w, at.h, linear, tint)) return false;
+  const SDL_Rect part{0, 0, at.w, at.h};
+  return SDL_RenderCopy(renderer_, scaledScratch_, &part, &at) == 0;
 }
 
 std::size_t SdlRenderBackend::textureBytes() const {
@@ -270,6 +418,16 @@ void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
   clearAlpha_ = clearAlpha;
   hasLastFrame_ = false;
   unblendedDraws_ = 0;
+  ++frame_;
+  if (stillAsked_) ++stillFrame_;
+  stillAsked_ = false;
+  if (scaledCount_ != 0) ageScaledCopies();
+  // The scratch picture is as large as the largest picture drawn through it: kept as the copies are.
+  if (scaledScratch_ && frame_ - scratchUsedAt_ > KEEP_UNUSED_FRAMES) {
+    SDL_DestroyTexture(scaledScratch_);
+    scaledScratch_ = nullptr;
+    scratchWidth_ = scratchHeight_ = 0;
+  }
 }
 
 TextureHandle SdlRenderBackend::createTarget(int width, int height) {
@@ -360,7 +518,10 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
     }
   }
   // SDL's software triangles blend texel by texel through its generic blitter; ours are several times faster.
-  const bool ownTriangles = software_ && entry && entry->texels && mode == BlendMode::Normal;
+  // Normal and additive ones (a blast's fire) compose in a layer that SDL lays over the target.
+  const BlendMode turnedMode = mode;
+  const bool ownTriangles =
+      software_ && entry && entry->texels && (mode == BlendMode::Normal || mode == BlendMode::Add);
   // Opaque pictures (a full-screen background) replace what is under them: blending
   // would give the same pixels at a higher cost.
   if (mode == BlendMode::Normal && (!entry || entry->opaque) && opaqueVertices(vertices, vertexCount))
@@ -389,7 +550,7 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
     auto& rest = scratch_->indices;
     auto drawTurned = [&](const std::vector<int>& turned) {
       if (ownTriangles)
-        drawOwnTriangles(*entry, bounds, vertices, vertexCount, turned.data(), turned.size());
+        drawOwnTriangles(*entry, turnedMode, bounds, vertices, vertexCount, turned.data(), turned.size());
       else
         sendTriangles(entry, mode, bounds, vertices, vertexCount, turned.data(), turned.size());
     };
@@ -420,7 +581,14 @@ void SdlRenderBackend::drawTriangles(TextureHandle texture, BlendMode mode, cons
         }
         SDL_SetTextureColorMod(entry->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(entry->texture, c.a);
-        SDL_RenderCopyF(renderer_, entry->texture, &src, &dst);
+        const bool scaled = src.w != static_cast<int>(dst.w) || src.h != static_cast<int>(dst.h);
+        const std::uint32_t tint = static_cast<std::uint32_t>(c.r) << 24 |
+                                   static_cast<std::uint32_t>(c.g) << 16 |
+                                   static_cast<std::uint32_t>(c.b) << 8 | c.a;
+        // A clip stays SDL's: its scaled blit cuts the picture's texels to the clip, which a copy would not.
+        if (!(software_ && scaled && !clip && mode == BlendMode::Normal &&
+              drawScaledCopy(texture, *entry, src, dst, tint)))
+          SDL_RenderCopyF(renderer_, entry->texture, &src, &dst);
         SDL_SetTextureColorMod(entry->texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(entry->texture, 255);
         i += 6;
@@ -451,8 +619,9 @@ bool SdlRenderBackend::uprightQuad(const Entry& entry, const ScreenVertex* v, st
   return true;
 }
 
-void SdlRenderBackend::drawOwnTriangles(const Entry& entry, const Rectangle& bounds, const ScreenVertex* vertices,
-                                        std::size_t vertexCount, const int* indices, std::size_t indexCount) {
+void SdlRenderBackend::drawOwnTriangles(const Entry& entry, BlendMode mode, const Rectangle& bounds,
+                                        const ScreenVertex* vertices, std::size_t vertexCount, const int* indices,
+                                        std::size_t indexCount) {
   // Beyond this our rasteriser's edge products would overflow (SDL's pieces are cut smaller still).
   constexpr float FAR = 1 << 20;
   const int bx0 = static_cast<int>(bounds.left()), by0 = static_cast<int>(bounds.top());
@@ -462,7 +631,7 @@ void SdlRenderBackend::drawOwnTriangles(const Entry& entry, const Rectangle& bou
   SDL_Rect box{0, 0, 0, 0};
   double covered = 0;
   auto flush = [&] {
-    if (!run.empty()) drawRun(entry, box, vertices, vertexCount, run);
+    if (!run.empty()) drawRun(entry, mode, box, vertices, vertexCount, run);
     run.clear();
     covered = 0;
   };
@@ -477,7 +646,7 @@ void SdlRenderBackend::drawOwnTriangles(const Entry& entry, const Rectangle& bou
     if (!(lx > -FAR && hx < FAR && ly > -FAR && hy < FAR)) {
       // A triangle reaching far off the screen goes to SDL's rasteriser, in its place.
       flush();
-      sendTriangles(const_cast<Entry*>(&entry), BlendMode::Normal, bounds, vertices, vertexCount, t, 3);
+      sendTriangles(const_cast<Entry*>(&entry), mode, bounds, vertices, vertexCount, t, 3);
       continue;
     }
     const int x0 = std::max(bx0, static_cast<int>(std::floor(lx))), x1 = std::min(bx1, static_cast<int>(hx) + 1);
@@ -503,7 +672,7 @@ void SdlRenderBackend::drawOwnTriangles(const Entry& entry, const Rectangle& bou
   flush();
 }
 
-void SdlRenderBackend::drawRun(const Entry& entry, const SDL_Rect& box, const ScreenVertex* vertices,
+void SdlRenderBackend::drawRun(const Entry& entry, BlendMode mode, const SDL_Rect& box, const ScreenVertex* vertices,
                                std::size_t vertexCount, const std::vector<int>& indices) {
   if (!layer_ || box.w > layerWidth_ || box.h > layerHeight_) {
     auto grow = [](int need, int had) { return std::max(had, (need + 127) / 128 * 128); };
@@ -512,13 +681,12 @@ void SdlRenderBackend::drawRun(const Entry& entry, const SDL_Rect& box, const Sc
     layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     layerWidth_ = layer_ ? w : 0;
     layerHeight_ = layer_ ? h : 0;
-    if (layer_) SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_BLEND);
   }
   void* locked = nullptr;
   int pitch = 0;
   const SDL_Rect part{0, 0, box.w, box.h};
   if (!layer_ || SDL_LockTexture(layer_, &part, &locked, &pitch) != 0) {
-    sendTriangles(const_cast<Entry*>(&entry), BlendMode::Normal,
+    sendTriangles(const_cast<Entry*>(&entry), mode,
                   Rectangle{static_cast<double>(box.x), static_cast<double>(box.y), static_cast<double>(box.w),
                             static_cast<double>(box.h)},
                   vertices, vertexCount, indices.data(), indices.size());
@@ -528,23 +696,28 @@ void SdlRenderBackend::drawRun(const Entry& entry, const SDL_Rect& box, const Sc
   const std::size_t rowBytes = static_cast<std::size_t>(box.w) * 4;
   for (int y = 0; y < box.h; ++y) std::memset(pixels + static_cast<std::size_t>(y) * pitch, 0, rowBytes);
   // The triangles compose over a clear layer (premultiplied), and the layer over the target: the
-  // same as each over the target in turn, up to rounding.
+  // same as each over the target in turn, up to rounding. Added ones add up in the layer, clamped
+  // as the target would clamp them.
   const SoftwareRasterizer::Target target{pixels, pitch / 4, box.h, box.x, box.y};
   const bool bgra = entry.format != SDL_PIXELFORMAT_RGBA32;
   const SoftwareRasterizer::Texels texels{entry.texels, entry.width, entry.height, entry.pitch, true, bgra,
                                           bgra && !SDL_ISPIXELFORMAT_ALPHA(entry.format)};
   const Rectangle clip{static_cast<double>(box.x), static_cast<double>(box.y), static_cast<double>(box.w),
                        static_cast<double>(box.h)};
-  SoftwareRasterizer::drawTriangles(target, &texels, BlendMode::Normal, &clip, false, vertices, vertexCount,
-                                    indices.data(), indices.size());
-  // SDL blends straight colour: ARGB8888, in a word per pixel.
+  SoftwareRasterizer::drawTriangles(target, &texels, mode, &clip, false, vertices, vertexCount, indices.data(),
+                                    indices.size());
+  const bool add = mode == BlendMode::Add;
+  // SDL blends straight colour: ARGB8888, in a word per pixel. What is added is the layer's colour
+  // as it stands, so it goes opaque: SDL adds colour times alpha.
   for (int y = 0; y < box.h; ++y) {
     std::uint8_t* p = pixels + static_cast<std::size_t>(y) * pitch;
     for (int x = 0; x < box.w; ++x, p += 4) {
-      const std::uint32_t a = p[3];
+      std::uint32_t a = p[3];
       if (a == 0) continue;  // clear already
       std::uint32_t r = p[0], g = p[1], b = p[2];
-      if (a != 255) {
+      if (add) {
+        a = 255;
+      } else if (a != 255) {
         r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
         g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
         b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
@@ -554,6 +727,7 @@ void SdlRenderBackend::drawRun(const Entry& entry, const SDL_Rect& box, const Sc
     }
   }
   SDL_UnlockTexture(layer_);
+  SDL_SetTextureBlendMode(layer_, add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   SDL_RenderCopy(renderer_, layer_, &part, &box);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -52,6 +53,16 @@ public:
   void setKeepFrames(bool on) { keepFrames_ = on; }
   // The kept last frame; without setKeepFrames, what the renderer holds now.
   bool readPixels(Bitmap& out) override;
+  // The software renderer keeps scaled copies of the still layers' upright pictures drawn blended.
+  void drawStill(bool on) override { still_ = on; }
+  std::size_t scaledCopyCount() const { return scaledCount_; }
+  std::size_t scaledCopyBytes() const { return scaledBytes_; }
+  // The most the scaled copies may hold; over it, pictures are scaled at each draw as SDL does.
+  static constexpr std::size_t SCALED_COPY_BUDGET = 32u << 20;
+  // A larger scaled picture is left to SDL (a menu's whole-screen one would hold a screen's worth).
+  static constexpr std::size_t SCALED_PICTURE_MOST = 4u << 20;
+  // Copies and the scratch picture go when unused for this many frames drawn (ten seconds).
+  static constexpr std::uint64_t KEEP_UNUSED_FRAMES = 600;
 
 private:
   struct Entry {
@@ -65,6 +76,7 @@ private:
     const std::uint8_t* texels = nullptr;
     int pitch = 0;
     std::uint32_t format = 0;  // SDL's pixel format of the texture
+    std::uint64_t updatedAt = 0;  // one past the frame of its last update in place, 0 for none
   };
   std::uint32_t textureFormat(bool opaque) const;
   bool upload(Entry& entry, const Bitmap& pixels);
@@ -85,11 +97,27 @@ private:
                      std::size_t vertexCount, const int* indices, std::size_t indexCount);
   // The software renderer's textured triangles in normal blending, through our rasteriser: each run of
   // triangles near one another is drawn into a layer, which SDL's blitter lays over the target.
-  void drawOwnTriangles(const Entry& entry, const Rectangle& bounds, const ScreenVertex* vertices,
+  // mode: Normal or Add.
+  void drawOwnTriangles(const Entry& entry, BlendMode mode, const Rectangle& bounds, const ScreenVertex* vertices,
                         std::size_t vertexCount, const int* indices, std::size_t indexCount);
-  void drawRun(const Entry& entry, const SDL_Rect& run, const ScreenVertex* vertices, std::size_t vertexCount,
-               const std::vector<int>& indices);
+  void drawRun(const Entry& entry, BlendMode mode, const SDL_Rect& run, const ScreenVertex* vertices,
+               std::size_t vertexCount, const std::vector<int>& indices);
   void readTexels(Entry& entry);
+  // Draws a scaled upright picture of the still layers from a copy made at its drawn size, so that SDL
+  // blends it unscaled (its scaled blend goes through temporary surfaces at every copy). False: draw it
+  // as before.
+  // tint: the quad's colour, RGBA in a word, made part of the copy.
+  bool drawScaledCopy(TextureHandle handle, Entry& entry, const SDL_Rect& src, const SDL_FRect& dst,
+                      std::uint32_t tint);
+  // The picture's part stretched into a texture of its format (ARGB8888), the tint made part of it.
+  bool scalePicture(const Entry& entry, const SDL_Rect& src, SDL_Texture* into, int dw, int dh, bool linear,
+                    std::uint32_t tint);
+  bool drawScaledOnce(const Entry& entry, const SDL_Rect& src, const SDL_Rect& at, bool linear,
+                      std::uint32_t tint);
+  struct ScaledCopy;
+  void dropScaledCopy(ScaledCopy& copy);
+  void dropScaledCopies(TextureHandle handle);
+  void ageScaledCopies();
 
   SDL_Renderer* renderer_ = nullptr;
   std::string driverName_;
@@ -109,6 +137,34 @@ private:
   double clearAlpha_ = 1.0;
   Bitmap lastFrame_;
   bool hasLastFrame_ = false;
+  struct ScaledKey {
+    TextureHandle texture;
+    int sx, sy, sw, sh, dw, dh, linear;
+    std::uint32_t tint;
+    bool operator==(const ScaledKey&) const = default;
+  };
+  struct ScaledCopy {
+    ScaledKey key{};
+    SDL_Texture* texture = nullptr;  // null: a free slot
+    std::uint64_t lastFrame = 0;     // in frames that drew still layers' scaled pictures
+    std::uint64_t lastSeen = 0;      // in frames
+    std::size_t bytes = 0;
+  };
+  // Slots, not a map: making a copy in play allocates nothing of ours.
+  std::array<ScaledCopy, 64> scaled_{};
+  std::size_t scaledCount_ = 0, scaledBytes_ = 0;
+  // Scaled pictures without a copy are stretched into this one, as large as the largest yet.
+  SDL_Texture* scaledScratch_ = nullptr;
+  int scratchWidth_ = 0, scratchHeight_ = 0;
+  std::uint64_t scratchUsedAt_ = 0;
+  struct Seen {
+    ScaledKey key{};
+    std::uint64_t frame = 0;
+  };
+  std::array<Seen, 64> seen_{};
+  std::size_t nextSeen_ = 0;
+  std::uint64_t frame_ = 0, stillFrame_ = 0;
+  bool still_ = false, stillAsked_ = false;
   // Per blend mode: 0 untried, 1 the driver takes the custom mode, -1 it refuses it.
   std::unordered_map<int, int> customSupport_;
 };

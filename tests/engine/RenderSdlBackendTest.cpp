@@ -166,7 +166,8 @@ Bitmap partPicture() {
 }
 
 // Turned, tinted, half-faded quads of a picture, overlapping, some over the screen's edge, one clipped,
-// then an opaque picture turned: the software renderer's own triangles against the headless
+// then an opaque picture turned, then added ones (a blast's fire) overlapping till they clamp, over the
+// others and clipped: the software renderer's own triangles against the headless
 // rasteriser (both sampling the nearest texel) cover the same pixels with the same texels. Colours
 // differ by SDL's blending's rounding (a few levels); a texel off would differ by 7 or more.
 TEST_F(SdlBackendTest, TurnedPicturesAreTheHeadlessRasterisersPixels) {
@@ -180,11 +181,16 @@ TEST_F(SdlBackendTest, TurnedPicturesAreTheHeadlessRasterisersPixels) {
     std::uint32_t tint;
     std::uint8_t alpha;
     bool opaque, clipped;
+    BlendMode mode = BlendMode::Normal;
   };
   const Draw draws[] = {
       {20, 20, 0.3, 1.0, 0xFFFFFF, 255, false, false}, {28, 24, -0.7, 0.8, 0xFFFFFF, 255, false, false},
       {24, 30, 1.9, 1.2, 0xAAAAAA, 200, false, false}, {60, 10, 0.9, 1.1, 0xFF8888, 255, false, false},
       {2, 44, 2.5, 1.0, 0xFFFFFF, 128, false, true},   {44, 30, 0.45, 2.0, 0xFFFFFF, 255, true, false},
+      {26, 26, 0.6, 1.3, 0xFFCC88, 220, false, false, BlendMode::Add},
+      {30, 28, -0.4, 1.1, 0xFFFFFF, 255, false, false, BlendMode::Add},
+      {32, 24, 1.2, 0.9, 0x88AAFF, 160, false, false, BlendMode::Add},
+      {4, 40, 0.8, 1.0, 0xFFFFFF, 255, false, true, BlendMode::Add},
   };
   auto render = [&](RenderBackend& b) {
     const TextureHandle partHandle = b.createTexture(part), opaqueHandle = b.createTexture(opaque);
@@ -203,8 +209,8 @@ TEST_F(SdlBackendTest, TurnedPicturesAreTheHeadlessRasterisersPixels) {
                 static_cast<std::uint8_t>(d.tint), d.alpha};
       const int quad[6] = {0, 1, 2, 1, 3, 2};
       const Rectangle clip{0, 36, 10, 12};
-      b.drawTriangles(d.opaque ? opaqueHandle : partHandle, BlendMode::Normal, d.clipped ? &clip : nullptr, false,
-                      v, 4, quad, 6);
+      b.drawTriangles(d.opaque ? opaqueHandle : partHandle, d.mode, d.clipped ? &clip : nullptr, false, v, 4,
+                      quad, 6);
     }
     b.endFrame();
     Bitmap out;
@@ -222,6 +228,126 @@ TEST_F(SdlBackendTest, TurnedPicturesAreTheHeadlessRasterisersPixels) {
         worst = std::max(worst, std::abs(static_cast<int>((got.pixel(x, y) >> shift) & 0xFF) -
                                          static_cast<int>((want.pixel(x, y) >> shift) & 0xFF)));
   EXPECT_LE(worst, 4);
+}
+
+// Upright pictures of the still layers drawn scaled and blended are stretched by SDL's own stretch, their
+// tint made part of the stretched picture, which SDL blends unscaled; at a steady size from a copy at that
+// size. The same
+// pixels as SDL's own scaled blend (what a clip of the whole window still gets), from the first frame,
+// smoothed or not, tinted, faded, enlarged, reduced, over the screen's edge. A clipped one stays SDL's
+// (its scaled blit cuts the texels to the clip, which moves them by a fraction of a texel), as does an
+// opaque picture faded (tolerance 0: SDL's own pixels).
+TEST_F(SdlBackendTest, ScaledPicturesFromACopyAreSdlsOwnScaledBlend) {
+  const Bitmap part = partPicture();
+  struct Case {
+    const char* name;
+    float x, y, w, h;
+    std::uint32_t tint;
+    std::uint8_t alpha;
+    bool smoothing, clipped;
+    int tolerance;
+    bool opaque = false;
+  };
+  const Case cases[] = {
+      {"enlarged, smoothed, tinted", 6, 4, 41, 37, 0xF0F0F0, 255, true, false, 2},
+      {"enlarged, smoothed, untinted", 6, 4, 41, 37, 0xFFFFFF, 255, true, false, 2},
+      {"reduced, smoothed, tinted", 10, 10, 15, 21, 0xB09070, 255, true, false, 2},
+      {"enlarged, nearest, faded", 3, 2, 50, 40, 0xFFFFFF, 150, false, false, 2},
+      {"over the screen's edge, tinted and faded", 40, 20, 36, 44, 0xC0C0C0, 200, true, false, 2},
+      {"clipped", 8, 8, 40, 30, 0xE0E0E0, 255, true, true, 0},
+      {"an opaque picture faded", 5, 5, 40, 30, 0xE0E0E0, 120, true, false, 0, true},
+  };
+  Bitmap opaque = part;
+  for (int y = 0; y < opaque.height; ++y)
+    for (int x = 0; x < opaque.width; ++x) opaque.setPixel(x, y, opaque.pixel(x, y) | 0xFF);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextureHandle handle = backend->createTexture(c.opaque ? opaque : part);
+    const std::uint8_t r = c.tint >> 16, g = c.tint >> 8, b = c.tint;
+    const ScreenVertex v[4] = {{c.x, c.y, 0, 0, r, g, b, c.alpha},
+                               {c.x + c.w, c.y, 1, 0, r, g, b, c.alpha},
+                               {c.x, c.y + c.h, 0, 1, r, g, b, c.alpha},
+                               {c.x + c.w, c.y + c.h, 1, 1, r, g, b, c.alpha}};
+    const int quad[6] = {0, 1, 2, 1, 3, 2};
+    const Rectangle clip{12, 10, 30, 20}, window{0, 0, 64, 48};
+    auto frame = [&](const Rectangle* clipped) {
+      backend->beginFrame(0x406080);
+      backend->drawStill(true);
+      backend->drawTriangles(handle, BlendMode::Normal, clipped, c.smoothing, v, 4, quad, 6);
+      backend->drawStill(false);
+      backend->endFrame();
+      Bitmap out;
+      EXPECT_TRUE(backend->readPixels(out));
+      return out;
+    };
+    const Rectangle* ours = c.clipped ? &clip : nullptr;
+    const Bitmap sdls = frame(c.clipped ? &clip : &window), first = frame(ours);
+    EXPECT_EQ(backend->scaledCopyCount(), 0u);
+    const Bitmap copied = frame(ours);
+    EXPECT_EQ(backend->scaledCopyCount(), c.clipped || c.opaque ? 0u : 1u);
+    EXPECT_EQ(backend->scaledCopyBytes(),
+              backend->scaledCopyCount() * static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h) * 4);
+    EXPECT_EQ(first.rgba, copied.rgba);  // the frame that makes the copy looks like the next
+    int worst = 0;
+    for (int y = 0; y < sdls.height; ++y)
+      for (int x = 0; x < sdls.width; ++x) {
+        int d = 0;
+        for (int shift = 8; shift < 32; shift += 8)
+          d = std::max(d, std::abs(static_cast<int>((copied.pixel(x, y) >> shift) & 0xFF) -
+                                   static_cast<int>((sdls.pixel(x, y) >> shift) & 0xFF)));
+        worst = std::max(worst, d);
+      }
+    EXPECT_LE(worst, c.tolerance);
+    backend->destroyTexture(handle);
+    EXPECT_EQ(backend->scaledCopyCount(), 0u);
+    EXPECT_EQ(backend->scaledCopyBytes(), 0u);
+  }
+}
+
+// A copy serves its picture at its size (a pixel either way, as a shaking camera rounds it), goes when the
+// size has changed for good, and when the picture is redrawn in place: never a stale picture. Pictures
+// outside the still layers get none.
+TEST_F(SdlBackendTest, AScaledCopyGoesWithItsSizeAndItsPicture) {
+  const TextureHandle handle = backend->createTexture(Bitmap(8, 8, 0xFF000080));
+  const int quad[6] = {0, 1, 2, 1, 3, 2};
+  bool still = true;
+  TextureHandle drawn = handle;
+  auto frame = [&](float w, float h) {
+    const ScreenVertex v[4] = {{2, 2, 0, 0, 200, 200, 200, 255},
+                               {2 + w, 2, 1, 0, 200, 200, 200, 255},
+                               {2, 2 + h, 0, 1, 200, 200, 200, 255},
+                               {2 + w, 2 + h, 1, 1, 200, 200, 200, 255}};
+    backend->beginFrame(0x000000);
+    backend->drawStill(still);
+    backend->drawTriangles(drawn, BlendMode::Normal, nullptr, true, v, 4, quad, 6);
+    backend->drawStill(false);
+    backend->endFrame();
+    Bitmap out;
+    EXPECT_TRUE(backend->readPixels(out));
+    return out;
+  };
+  for (int i = 0; i < 3; ++i) frame(20, 20);
+  EXPECT_EQ(backend->scaledCopyCount(), 1u);
+  frame(21, 19);
+  frame(20, 21);
+  EXPECT_EQ(backend->scaledCopyCount(), 1u);
+  for (int i = 0; i < 40; ++i) frame(30, 30);
+  EXPECT_EQ(backend->scaledCopyCount(), 1u);  // the 30 x 30 copy; the 20 x 20 one has gone
+  EXPECT_EQ(backend->scaledCopyBytes(), 30u * 30 * 4);
+  for (int i = 0; i < 40; ++i) frame(30, 30);  // not redrawn for 30 frames: copies may be made again
+  ASSERT_TRUE(backend->updateTexture(handle, Bitmap(8, 8, 0x00FF0080)));
+  EXPECT_EQ(backend->scaledCopyCount(), 0u);
+  const Bitmap after = frame(30, 30);
+  EXPECT_TRUE(pixelIs(after, 15, 15, 0x006400FF, 3));
+  backend->destroyTexture(handle);
+  EXPECT_EQ(backend->scaledCopyCount(), 0u);
+
+  const TextureHandle moving = backend->createTexture(Bitmap(8, 8, 0xFF000080));
+  drawn = moving;
+  still = false;
+  for (int i = 0; i < 5; ++i) frame(20, 20);
+  EXPECT_EQ(backend->scaledCopyCount(), 0u);
+  backend->destroyTexture(moving);
 }
 
 // A frame that begins with a picture of the whole screen is not cleared first; any other still is, so

@@ -122,8 +122,16 @@ protected:
     backdrop_->renderFrame(*painter_, *scene_->stage);
     return read();
   }
-  // The same state drawn in full.
+  // The same state drawn in full, as the engine draws a frame in which something below the layer
+  // moves (a fresh backdrop has no picture yet).
   Bitmap full() {
+    StillBackdrop fresh(scene_->movers);
+    fresh.renderFrame(*painter_, *scene_->stage);
+    EXPECT_FALSE(fresh.lastFrameFromPicture());
+    return read();
+  }
+  // The stage's own drawing, without a backdrop.
+  Bitmap stageDrawing() {
     painter_->beginFrame(scene_->stage->color());
     scene_->stage->renderWithState(*painter_);
     painter_->endFrame();
@@ -156,6 +164,13 @@ TEST_P(StillBackdropTest, FramesFromThePictureAreTheFullDrawingPixelForPixel) {
     EXPECT_TRUE(sameAsFull(got)) << "frame " << i;
   }
   EXPECT_EQ(backdrop_->picturesMade(), 1u);
+  // Drawn in full, the frame is the stage's own drawing: on the headless back end pixel for pixel; on
+  // SDL's, the still layers' scaled pictures come from copies at their size, within SDL's rounding.
+  const Bitmap engines = full(), stages = stageDrawing();
+  int worst = 0;
+  for (std::size_t i = 0; i < engines.rgba.size(); ++i)
+    worst = std::max(worst, std::abs(int(engines.rgba[i]) - int(stages.rgba[i])));
+  EXPECT_LE(worst, GetParam() == "sdl" ? 2 : 0);
 }
 
 TEST_P(StillBackdropTest, AChangeBelowTheLayerShowsAtOnceAndAStillOneIsKeptAgain) {

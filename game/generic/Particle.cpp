@@ -12,6 +12,7 @@
 #include "game/generic/Pool.h"
 #include "game/main/Assets.h"
 #include "game/main/Game.h"
+#include "game/mvc/model/GameModel.h"
 #include "game/utils/Numbers.h"
 #include "game/utils/Utilities.h"
 
@@ -20,7 +21,6 @@ namespace quorrin {
 const std::array<const char*, 11> Particle::particleNames{
     "dust", "blood", "cloud", "stoneParts", "stoneLongParts", "woodParts", "woodLongParts", "crateParts",
     "explosion", "muzzle", "firework"};
-engine::DisplayObjectContainer* (*Particle::defaultParent)() = nullptr;
 
 namespace {
 
@@ -81,7 +81,8 @@ void Particle::init(double x, double y, double muzzleRotation, engine::DisplayOb
     emitter_->setEndColor(colour);
   }
   auto* container = dynamic_cast<engine::DisplayObjectContainer*>(parent);
-  if (!container && defaultParent) container = defaultParent();
+  // Without a parent it plays among the units and shots of the battle in view.
+  if (!container && GameModel::instance) container = GameModel::instance->stage.mainLayer;
   if (auto* j = juggler()) j->add(emitter_);
   if (container) container->addChild(emitter_);
   emitter_->start(duration_);

@@ -20,10 +20,6 @@ namespace quorrin {
 class Particle : public Sprite, public IView {
 public:
   static const std::array<const char*, 11> particleNames;
-  // Where a particle plays when its caller names no parent: the battle view hands over its main
-  // layer while it is the current one (null: nowhere).
-  static engine::DisplayObjectContainer* (*defaultParent)();
-
   explicit Particle(const std::string& kind);
   ~Particle() override;
 

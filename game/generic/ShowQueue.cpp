@@ -3,21 +3,17 @@
 #include <vector>
 
 #include "engine/core/Assert.h"
-#include "game/control/Camera.h"
 #include "game/generic/Particle.h"
 #include "game/generic/Pool.h"
-#include "game/mvc/model/Model.h"
-#include "game/mvc/view/GameView.h"
+#include "game/mvc/model/GameModel.h"
 #include "game/soundlite/MSFX.h"
 
 namespace quorrin {
 
 namespace {
 
-Camera* camera() {
-  auto* view = GameView::instance;
-  return view ? view->camera.get() : nullptr;
-}
+// What the battle's scene lends its model; empty outside a battle.
+const BattleStage* stage() { return GameModel::instance ? &GameModel::instance->stage : nullptr; }
 
 }  // namespace
 
@@ -84,13 +80,13 @@ void ShowQueue::sound(const Effects::Sound& effect) {
 
 void ShowQueue::shakeCamera(int amount, double seconds) {
   play([amount, seconds] {
-    if (auto* c = camera()) c->shake(amount, seconds);
+    if (auto* s = stage(); s && s->shakeCamera) s->shakeCamera(amount, seconds);
   });
 }
 
 void ShowQueue::unfollowCamera() {
   play([] {
-    if (auto* c = camera()) c->unfollow();
+    if (auto* s = stage(); s && s->unfollowCamera) s->unfollowCamera();
   });
 }
 

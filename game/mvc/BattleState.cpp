@@ -5,7 +5,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/control/Camera.h"
 #include "game/generic/BoneFactory.h"
-#include "game/generic/Particle.h"
 #include "game/generic/Pool.h"
 #include "game/generic/ShapeData.h"
 #include "game/main/Assets.h"
@@ -41,7 +40,6 @@ void resetBattleStatics() {
   BuyView::closeOverBattle = nullptr;
   BattleShop::loadingCircle = nullptr;
   GameView::partDone = nullptr;
-  Particle::defaultParent = nullptr;
 }
 
 }  // namespace quorrin

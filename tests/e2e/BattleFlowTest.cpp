@@ -14,6 +14,7 @@
 #include "engine/skeleton/Armature.h"
 #include "engine/storage/LocalStorage.h"
 #include "game/control/Camera.h"
+#include "game/generic/ShowQueue.h"
 #include "game/mvc/controller/GameController.h"
 #include "game/mvc/model/UnitModel.h"
 #include "game/mvc/view/GameUIView.h"
@@ -393,10 +394,13 @@ TEST(BattleFlow, TheModelLetsGoOfTheScenesLayersAndCameraWhenTheViewLeaves) {
   model->closeLeaveAreaWindow(true);  // the fade-out starts: the view no longer shows the battle
   EXPECT_EQ(model->stage.mainLayer, nullptr);
   EXPECT_FALSE(model->stage.moveCameraTo);
+  EXPECT_FALSE(model->stage.shakeCamera);
   ASSERT_TRUE(h.runUntil([] { return Game::currentState == Game::MAIN_STATE; }, 300));
-  // The view is gone; a shot now must not reach for its camera's pursuit.
+  // The view is gone; a shot now must not reach for its camera's pursuit, nor a late shake for its camera.
   model->projectileFired(false);
   EXPECT_TRUE(model->sleepingCheck);
+  ShowQueue::shakeCamera(10, 0.5);
+  ShowQueue::unfollowCamera();
 }
 
 TEST(BattleFlow, DragsUnderTheThresholdsLeaveTheCameraAndLongerOnesPan) {

@@ -22,6 +22,9 @@ struct BattleStage {
   std::function<void(double x, double y)> moveCameraTo;
   // A shot has left: the camera's pursuit of the one before is over.
   std::function<void()> shotFired;
+  // The camera shakes by `amount` pixels for `seconds`; it stops following what it followed.
+  std::function<void(int amount, double seconds)> shakeCamera;
+  std::function<void()> unfollowCamera;
 };
 
 }  // namespace quorrin

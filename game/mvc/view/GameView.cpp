@@ -20,7 +20,6 @@
 #include "game/generic/BoneFactory.h"
 #include "game/generic/Effects.h"
 #include "game/generic/GameData.h"
-#include "game/generic/Particle.h"
 #include "game/generic/ShowQueue.h"
 #include "game/interfaces/ModelUpdateProtocol.h"
 #include "game/main/Assets.h"
@@ -42,9 +41,6 @@ void (*GameView::partDone)(FramePart part) = nullptr;
 GameView::GameView(std::shared_ptr<GameController> controller, std::shared_ptr<GameModel> model)
     : model(std::move(model)), controller_(std::move(controller)) {
   instance = this;
-  Particle::defaultParent = []() -> engine::DisplayObjectContainer* {
-    return instance ? instance->mainLayer.get() : nullptr;
-  };
   // The model puts what it shows onto these layers and asks this view's camera for its moves.
   BattleStage& stage = this->model->stage;
   stage.mainLayer = mainLayer.get();
@@ -57,6 +53,12 @@ GameView::GameView(std::shared_ptr<GameController> controller, std::shared_ptr<G
     if (camera) camera->moveTo(x, y, "NONE", true, true);
   };
   stage.shotFired = [this] { followingProjectileDirection.clear(); };
+  stage.shakeCamera = [this](int amount, double seconds) {
+    if (camera) camera->shake(amount, seconds);
+  };
+  stage.unfollowCamera = [this] {
+    if (camera) camera->unfollow();
+  };
   addEventListener(engine::EventType::ADDED_TO_STAGE, [this](engine::Event&) { onAddedToStage(); }, this);
   addEventListener(engine::EventType::REMOVED_FROM_STAGE, [this](engine::Event&) { onRemovedFromStage(); }, this);
 }

@@ -418,6 +418,8 @@ void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
   clearAlpha_ = clearAlpha;
   hasLastFrame_ = false;
   unblendedDraws_ = 0;
+  // A frame starts outside the still layers, whatever a drawing cut short left behind.
+  still_ = false;
   ++frame_;
   if (stillAsked_) ++stillFrame_;
   stillAsked_ = false;

@@ -318,9 +318,9 @@ TEST_F(SdlBackendTest, AScaledCopyGoesWithItsSizeAndItsPicture) {
                                {2, 2 + h, 0, 1, 200, 200, 200, 255},
                                {2 + w, 2 + h, 1, 1, 200, 200, 200, 255}};
     backend->beginFrame(0x000000);
-    backend->drawStill(still);
+    if (still) backend->drawStill(true);
     backend->drawTriangles(drawn, BlendMode::Normal, nullptr, true, v, 4, quad, 6);
-    backend->drawStill(false);
+    if (still) backend->drawStill(false);
     backend->endFrame();
     Bitmap out;
     EXPECT_TRUE(backend->readPixels(out));
@@ -344,6 +344,10 @@ TEST_F(SdlBackendTest, AScaledCopyGoesWithItsSizeAndItsPicture) {
 
   const TextureHandle moving = backend->createTexture(Bitmap(8, 8, 0xFF000080));
   drawn = moving;
+  // Not even after a drawing cut short inside the still layers.
+  backend->beginFrame(0x000000);
+  backend->drawStill(true);
+  backend->endFrame();
   still = false;
   for (int i = 0; i < 5; ++i) frame(20, 20);
   EXPECT_EQ(backend->scaledCopyCount(), 0u);

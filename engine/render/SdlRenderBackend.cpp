@@ -148,8 +148,8 @@ SdlRenderBackend::SdlRenderBackend(SDL_Window* window, bool forceSoftware, bool 
 SdlRenderBackend::~SdlRenderBackend() {
   for (ScaledCopy& copy : scaled_)
     if (copy.texture) SDL_DestroyTexture(copy.texture);
-  if (layer_) SDL_DestroyTexture(layer_);
-  if (scaledScratch_) SDL_DestroyTexture(scaledScratch_);
+  release(layer_);
+  release(scaledScratch_);
   for (auto& [handle, entry] : textures_) SDL_DestroyTexture(entry.texture);
   textures_.clear();
   SDL_DestroyRenderer(renderer_);
@@ -278,15 +278,15 @@ void SdlRenderBackend::ageScaledCopies() {
 
 bool SdlRenderBackend::drawScaledCopy(TextureHandle handle, Entry& entry, const SDL_Rect& src,
                                       const SDL_FRect& dst, std::uint32_t tint) {
+  // Only the still layers' sizes last: elsewhere a size lasts a tween, and a copy or the scratch
+  // picture would only hold memory (the menus' panels).
+  if (!still_) return false;
   const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
   if (dw <= 0 || dh <= 0 || !entry.texels || entry.format != SDL_PIXELFORMAT_ARGB8888) return false;
   const std::size_t bytes = static_cast<std::size_t>(dw) * dh * 4;
   if (bytes > SCALED_PICTURE_MOST) return false;
   const int linear = entry.scaleMode != SDL_ScaleModeNearest;
   const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), dw, dh};
-  // Only the still layers' sizes last: elsewhere a size lasts a tween, and a copy or the scratch
-  // picture would only hold memory (the menus' panels).
-  if (!still_) return false;
   stillAsked_ = true;
   ScaledKey key{handle, src.x, src.y, src.w, src.h, dw, dh, linear, tint};
   // A shaking camera rounds the edges of a picture a pixel either way: a copy one pixel off serves.
@@ -377,23 +377,30 @@ bool SdlRenderBackend::scalePicture(const Entry& entry, const SDL_Rect& src, SDL
 bool SdlRenderBackend::drawScaledOnce(const Entry& entry, const SDL_Rect& src, const SDL_Rect& at,
                                       bool linear, std::uint32_t tint) {
   // The same pixels as a copy would give, so that the frame that makes one looks like the next.
-  if (!scaledScratch_ || at.w > scratchWidth_ || at.h > scratchHeight_) {
-    auto grow = [](int need, int had) { return std::max(had, (need + 127) / 128 * 128); };
-    int w = grow(at.w, scratchWidth_), h = grow(at.h, scratchHeight_);
-    // A wide picture and a tall one would make a large square: then only this one's size.
-    if (static_cast<std::size_t>(w) * h * 4 > SCALED_PICTURE_MOST) w = grow(at.w, 0), h = grow(at.h, 0);
-    if (scaledScratch_) SDL_DestroyTexture(scaledScratch_);
-    scaledScratch_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    scratchWidth_ = scaledScratch_ ? w : 0;
-    scratchHeight_ = scaledScratch_ ? h : 0;
-    if (!scaledScratch_) return false;
-    SDL_SetTextureBlendMode(scaledScratch_, SDL_BLENDMODE_BLEND);
-  }
+  // A wide picture and a tall one would make a large square: over a copy's most, only this one's size.
+  SDL_Texture* scratch = atLeast(scaledScratch_, at.w, at.h, SCALED_PICTURE_MOST);
+  if (!scratch) return false;
   scratchUsedAt_ = frame_;
-  if (!scalePicture(entry, src, scaledScratch_, at.w, at.h, linear, tint)) return false;
+  if (!scalePicture(entry, src, scratch, at.w, at.h, linear, tint)) return false;
+  SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
   const SDL_Rect part{0, 0, at.w, at.h};
-  return SDL_RenderCopy(renderer_, scaledScratch_, &part, &at) == 0;
+  return SDL_RenderCopy(renderer_, scratch, &part, &at) == 0;
+}
+
+SDL_Texture* SdlRenderBackend::atLeast(Reused& reused, int w, int h, std::size_t most) {
+  if (reused.texture && w <= reused.width && h <= reused.height) return reused.texture;
+  auto grow = [](int need, int had) { return std::max(had, (need + 127) / 128 * 128); };
+  int gw = grow(w, reused.width), gh = grow(h, reused.height);
+  if (static_cast<std::size_t>(gw) * gh * 4 > most) gw = grow(w, 0), gh = grow(h, 0);
+  release(reused);
+  reused.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, gw, gh);
+  if (reused.texture) reused.width = gw, reused.height = gh;
+  return reused.texture;
+}
+
+void SdlRenderBackend::release(Reused& reused) {
+  if (reused.texture) SDL_DestroyTexture(reused.texture);
+  reused = Reused{};
 }
 
 std::size_t SdlRenderBackend::textureBytes() const {
@@ -425,11 +432,7 @@ void SdlRenderBackend::beginFrame(std::uint32_t clearColor, double clearAlpha) {
   stillAsked_ = false;
   if (scaledCount_ != 0) ageScaledCopies();
   // The scratch picture is as large as the largest picture drawn through it: kept as the copies are.
-  if (scaledScratch_ && frame_ - scratchUsedAt_ > KEEP_UNUSED_FRAMES) {
-    SDL_DestroyTexture(scaledScratch_);
-    scaledScratch_ = nullptr;
-    scratchWidth_ = scratchHeight_ = 0;
-  }
+  if (scaledScratch_.texture && frame_ - scratchUsedAt_ > KEEP_UNUSED_FRAMES) release(scaledScratch_);
 }
 
 TextureHandle SdlRenderBackend::createTarget(int width, int height) {
@@ -676,18 +679,11 @@ void SdlRenderBackend::drawOwnTriangles(const Entry& entry, BlendMode mode, cons
 
 void SdlRenderBackend::drawRun(const Entry& entry, BlendMode mode, const SDL_Rect& box, const ScreenVertex* vertices,
                                std::size_t vertexCount, const std::vector<int>& indices) {
-  if (!layer_ || box.w > layerWidth_ || box.h > layerHeight_) {
-    auto grow = [](int need, int had) { return std::max(had, (need + 127) / 128 * 128); };
-    const int w = grow(box.w, layerWidth_), h = grow(box.h, layerHeight_);
-    if (layer_) SDL_DestroyTexture(layer_);
-    layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    layerWidth_ = layer_ ? w : 0;
-    layerHeight_ = layer_ ? h : 0;
-  }
+  SDL_Texture* layer = atLeast(layer_, box.w, box.h);
   void* locked = nullptr;
   int pitch = 0;
   const SDL_Rect part{0, 0, box.w, box.h};
-  if (!layer_ || SDL_LockTexture(layer_, &part, &locked, &pitch) != 0) {
+  if (!layer || SDL_LockTexture(layer, &part, &locked, &pitch) != 0) {
     sendTriangles(const_cast<Entry*>(&entry), mode,
                   Rectangle{static_cast<double>(box.x), static_cast<double>(box.y), static_cast<double>(box.w),
                             static_cast<double>(box.h)},
@@ -728,9 +724,9 @@ void SdlRenderBackend::drawRun(const Entry& entry, BlendMode mode, const SDL_Rec
       std::memcpy(p, &argb, 4);
     }
   }
-  SDL_UnlockTexture(layer_);
-  SDL_SetTextureBlendMode(layer_, add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(renderer_, layer_, &part, &box);
+  SDL_UnlockTexture(layer);
+  SDL_SetTextureBlendMode(layer, add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(renderer_, layer, &part, &box);
 }
 
 void SdlRenderBackend::sendTriangles(Entry* entry, BlendMode mode, const Rectangle& bounds,

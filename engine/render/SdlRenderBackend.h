@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -123,8 +124,16 @@ private:
   std::string driverName_;
   std::unordered_map<TextureHandle, Entry> textures_;
   // The software renderer's layer for our triangles, as large as the largest run yet.
-  SDL_Texture* layer_ = nullptr;
-  int layerWidth_ = 0, layerHeight_ = 0;
+  // A streaming ARGB8888 texture drawn into again and again, as large as the largest need yet.
+  struct Reused {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
+  // At least w x h (grown in steps of 128; over `most` bytes, made for this size alone); null if SDL
+  // cannot make it.
+  SDL_Texture* atLeast(Reused& reused, int w, int h, std::size_t most = SIZE_MAX);
+  static void release(Reused& reused);
+  Reused layer_;
   TextureHandle nextHandle_ = 1;
   struct Scratch;
   std::unique_ptr<Scratch> scratch_;
@@ -154,8 +163,7 @@ private:
   std::array<ScaledCopy, 64> scaled_{};
   std::size_t scaledCount_ = 0, scaledBytes_ = 0;
   // Scaled pictures without a copy are stretched into this one, as large as the largest yet.
-  SDL_Texture* scaledScratch_ = nullptr;
-  int scratchWidth_ = 0, scratchHeight_ = 0;
+  Reused scaledScratch_;
   std::uint64_t scratchUsedAt_ = 0;
   struct Seen {
     ScaledKey key{};
